@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "draw/draw_records.h"
+
+// Every key of the settings file `config.a` and the results file `jieguo.a`, with the
+// defaults their readers supply.
+namespace rotafor::settings {
+
+inline constexpr std::string_view kSettingsFileName = "config.a";
+inline constexpr std::string_view kResultsFileName = "jieguo.a";
+
+inline constexpr std::string_view kStageSection = "zbt";
+inline constexpr std::string_view kFontSection = "yanse";
+inline constexpr std::string_view kResultsSection = "zjjg";
+
+struct Key {
+    std::string_view section;
+    std::string_view name;
+};
+
+namespace keys {
+inline constexpr Key kWheelLeft{kStageSection, "外形框1左边"};
+inline constexpr Key kWheelTop{kStageSection, "外形框1顶边"};
+inline constexpr Key kMainTitleLeft{kStageSection, "主标题左边"};
+inline constexpr Key kMainTitleTop{kStageSection, "主标题顶边"};
+inline constexpr Key kSubtitleLeft{kStageSection, "副标题左边"};
+inline constexpr Key kSubtitleTop{kStageSection, "副标题顶边"};
+inline constexpr Key kWinnerLeft{kStageSection, "中奖图片左边"};
+inline constexpr Key kWinnerTop{kStageSection, "中奖图片顶边"};
+inline constexpr Key kEffectsDisabled{kStageSection, "禁用特效"};
+inline constexpr Key kWinnerWidth{kStageSection, "奖品图片宽"};
+inline constexpr Key kWinnerHeight{kStageSection, "奖品图片高"};
+inline constexpr Key kSizeMode{kStageSection, "界面大小"};
+inline constexpr Key kMusic{kStageSection, "背景音乐"};
+inline constexpr Key kAutoStop{kStageSection, "自动停止"};
+inline constexpr Key kSpeed{kStageSection, "滚动速度"};
+inline constexpr Key kStyle{kStageSection, "样式"};
+inline constexpr Key kMainTitle{kStageSection, "主标题"};
+inline constexpr Key kSubtitle{kStageSection, "副标题"};
+inline constexpr std::array<Key, draw::kSlotCount> kPrizeNumbers = {{{kStageSection, "一"},
+                                                                     {kStageSection, "二"},
+                                                                     {kStageSection, "三"},
+                                                                     {kStageSection, "四"},
+                                                                     {kStageSection, "五"},
+                                                                     {kStageSection, "六"},
+                                                                     {kStageSection, "七"},
+                                                                     {kStageSection, "八"}}};
+inline constexpr Key kDrawMode{kStageSection, "lx"};
+inline constexpr Key kSizeSteps{kStageSection, "计次"};
+inline constexpr Key kPassword{kStageSection, "password"};
+
+inline constexpr Key kMainTitleFont{kFontSection, "主标题字体"};
+inline constexpr Key kMainTitleFontSize{kFontSection, "主标题字体大小"};
+inline constexpr Key kMainTitleColour{kFontSection, "主标题字体颜色"};
+inline constexpr Key kSubtitleFont{kFontSection, "副标题字体"};
+inline constexpr Key kSubtitleFontSize{kFontSection, "副标题字体大小"};
+inline constexpr Key kSubtitleColour{kFontSection, "副标题字体颜色"};
+
+inline constexpr std::array<Key, draw::kSlotCount> kWinCounts = {{{kResultsSection, "j1"},
+                                                                  {kResultsSection, "j2"},
+                                                                  {kResultsSection, "j3"},
+                                                                  {kResultsSection, "j4"},
+                                                                  {kResultsSection, "j5"},
+                                                                  {kResultsSection, "j6"},
+                                                                  {kResultsSection, "j7"},
+                                                                  {kResultsSection, "j8"}}};
+}  // namespace keys
+
+namespace values {
+inline constexpr std::string_view kFullScreen = "全屏";
+inline constexpr std::string_view kWindow = "窗口";
+inline constexpr std::array<std::string_view, 5> kStyles = {"zp1", "zp2", "zp3", "zp4", "zp5"};
+// A title stored as one ideographic space (GBK A1 A1) is shown empty.
+inline constexpr std::string_view kEmptyTitleMarker = "\u3000";
+}  // namespace values
+
+namespace defaults {
+inline constexpr std::string_view kMainTitle = "某大卖场周年店庆购物有奖活动";
+inline constexpr std::string_view kSubtitle = "--- 现场抽奖仪式 ---";
+inline constexpr std::string_view kMainTitleMenu = "购物有奖活动";
+inline constexpr std::string_view kSubtitleMenu = "---现场抽奖仪式---";
+inline constexpr int kWinnerWidth = 200;
+inline constexpr int kWinnerHeight = 160;
+inline constexpr std::string_view kAutoStop = "0";
+inline constexpr std::string_view kSpeed = "30";
+inline constexpr std::string_view kSizeSteps = "0";
+}  // namespace defaults
+
+}  // namespace rotafor::settings
