@@ -1,13 +1,69 @@
 #include <cstdio>
-#include <cstring>
+#include <memory>
 
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+
+#include "app/program_options.h"
+#include "app/simulate_command.h"
+#include "app/stage/stage_window.h"
 #include "build_config.h"
+#include "framework/services/files.h"
+
+namespace {
+
+void useChineseFonts() {
+    // The stage's designed faces, mapped to installed fonts of the same style.
+    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
+    QFont::insertSubstitution(QStringLiteral("隶书"), QStringLiteral("AR PL UKai CN"));
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("Usage: rotafor [--version] [--help]\n");
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const rotafor::ProgramOptions options = rotafor::parseProgramOptions(arguments);
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "rotafor: %s\n%s", qPrintable(options.error),
+                     qPrintable(rotafor::usageText()));
+        return 2;
+    }
+    if (options.showHelp) {
+        std::printf("%s", qPrintable(rotafor::usageText()));
         return 0;
     }
-    std::printf("Rotafor %s\n", rotafor::build::kVersion);
-    return 0;
+    if (options.showVersion) {
+        std::printf("Rotafor %s\n", rotafor::build::kVersion);
+        return 0;
+    }
+
+    // The program's own directory, or the one named on the command line.
+    QString dataDirectory = options.dataDirectory;
+    if (dataDirectory.isEmpty()) {
+        QCoreApplication core(argc, argv);
+        dataDirectory = QCoreApplication::applicationDirPath();
+    }
+    dataDirectory = QDir(dataDirectory).absolutePath();
+
+    if (options.simulateDraws) {
+        std::printf(
+            "%s",
+            rotafor::simulateCommand(dataDirectory.toStdString(), *options.simulateDraws).c_str());
+        return 0;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Rotafor"));
+    QApplication::setApplicationVersion(QString::fromUtf8(rotafor::build::kVersion));
+    useChineseFonts();
+    rotafor::services::setRunDirectory(dataDirectory);
+
+    rotafor::StageWindow stage(dataDirectory);
+    stage.show();
+    return QApplication::exec();
 }

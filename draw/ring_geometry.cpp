@@ -22,9 +22,9 @@ WheelLayout layoutWithLabelTop(int labelTop) {
     layout.stopLabel = layout.startLabel;
     layout.startFontSize = kLabelFontSize;
     layout.stopFontSize = kLabelFontSize;
-    for (size_t i = 0; i < layout.slots.size(); ++i) {
-        layout.slots[i] = {kRingPositions[i][0], kRingPositions[i][1], kSlotSize.width,
-                           kSlotSize.height};
+    for (size_t i = 0; i < layout.prizeSlots.size(); ++i) {
+        layout.prizeSlots[i] = {kRingPositions[i][0], kRingPositions[i][1], kSlotSize.width,
+                                kSlotSize.height};
     }
     return layout;
 }
@@ -63,11 +63,11 @@ bool sizeStep(WheelLayout& layout) {
     }
     scale(layout.startFontSize);
     scale(layout.stopFontSize);
-    for (Rect& slot : layout.slots) {
+    for (Rect& slot : layout.prizeSlots) {
         scale(slot.width);
         scale(slot.height);
     }
-    for (Rect& slot : layout.slots) {
+    for (Rect& slot : layout.prizeSlots) {
         scale(slot.left);
         scale(slot.top);
     }

@@ -30,7 +30,7 @@ struct WheelLayout {
     Rect stopLabel;
     int startFontSize = 0;
     int stopFontSize = 0;
-    std::array<Rect, kSlotCount> slots{};
+    std::array<Rect, kSlotCount> prizeSlots{};
     friend bool operator==(const WheelLayout&, const WheelLayout&) = default;
 };
 

@@ -15,7 +15,7 @@ struct StepRow {
     int labelLeft;
     int labelTop;
     int font;
-    std::array<std::array<int, 2>, kSlotCount> slots;
+    std::array<std::array<int, 2>, kSlotCount> prizeSlots;
 };
 
 class SizeSteps : public ::testing::TestWithParam<StepRow> {};
@@ -32,8 +32,8 @@ TEST_P(SizeSteps, FromTheResetLayoutGiveTheKnownTable) {
     EXPECT_EQ(layout.startFontSize, row.font);
     EXPECT_EQ(layout.stopFontSize, row.font);
     for (size_t i = 0; i < kSlotCount; ++i) {
-        EXPECT_EQ(layout.slots[i],
-                  (Rect{row.slots[i][0], row.slots[i][1], row.picture.width, row.picture.height}))
+        EXPECT_EQ(layout.prizeSlots[i], (Rect{row.prizeSlots[i][0], row.prizeSlots[i][1],
+                                              row.picture.width, row.picture.height}))
             << "slot " << i + 1;
     }
 }
@@ -140,7 +140,7 @@ TEST(SizeSteps, AbsurdCountsStopAtTheLargestWheel) {
     const WheelLayout largest = layout;
     EXPECT_FALSE(sizeStep(layout));
     EXPECT_EQ(layout, largest);
-    for (const Rect& slot : layout.slots) {
+    for (const Rect& slot : layout.prizeSlots) {
         EXPECT_LE(slot.left + slot.width, layout.background.width);
         EXPECT_LE(slot.top + slot.height, layout.background.height);
     }

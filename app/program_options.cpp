@@ -1,0 +1,57 @@
+#include "app/program_options.h"
+
+namespace rotafor {
+
+QString usageText() {
+    return QStringLiteral(
+        "Usage: rotafor [options]\n"
+        "Rotafor, the prize-draw stage for live events.\n\n"
+        "  --data-dir DIR   keep settings, results and pictures in DIR\n"
+        "                   (default: the program's own directory)\n"
+        "  --simulate N     run N draws on a copy of the current prizes and results, print\n"
+        "                   the wins per prize and exit; nothing is written\n"
+        "  --version        print the version and exit\n"
+        "  --help           print this help and exit\n");
+}
+
+ProgramOptions parseProgramOptions(const QStringList& arguments) {
+    ProgramOptions options;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= arguments.size()) {
+                options.error = QStringLiteral("%1 needs a value").arg(argument);
+                return std::nullopt;
+            }
+            return arguments[++i];
+        };
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            options.showHelp = true;
+        } else if (argument == QLatin1String("--version")) {
+            options.showVersion = true;
+        } else if (argument == QLatin1String("--data-dir")) {
+            if (const auto dir = value()) {
+                options.dataDirectory = *dir;
+            }
+        } else if (argument == QLatin1String("--simulate")) {
+            if (const auto count = value()) {
+                bool ok = false;
+                const long long n = count->toLongLong(&ok);
+                if (!ok || n < 0) {
+                    options.error =
+                        QStringLiteral("--simulate takes a number of draws, not %1").arg(*count);
+                } else {
+                    options.simulateDraws = n;
+                }
+            }
+        } else {
+            options.error = QStringLiteral("unknown option %1").arg(argument);
+        }
+        if (!options.error.isEmpty()) {
+            break;
+        }
+    }
+    return options;
+}
+
+}  // namespace rotafor

@@ -1,0 +1,263 @@
+#include "app/stage/stage_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "app/stage/component_mover.h"
+#include "app/stage/stage_menu.h"
+#include "build_config.h"
+#include "draw/draw_control.h"
+#include "framework/hotkey/global_hot_key.h"
+#include "framework/picture/picture_cache.h"
+#include "framework/services/message_box.h"
+#include "framework/services/screen.h"
+#include "framework/services/sound.h"
+#include "framework/widgets/interval_timer.h"
+#include "framework/widgets/picture_box.h"
+#include "framework/widgets/shape_box.h"
+#include "framework/widgets/transparent_label.h"
+#include "settings_ui/stage/other_settings_panel.h"
+#include "settings_ui/stage/prize_picture_picker.h"
+#include "settings_ui/stage/stage_dressing.h"
+
+namespace rotafor {
+namespace {
+
+const QColor kStageRed(255, 0, 0);
+
+QString productName() {
+    return QStringLiteral("Rotafor %1").arg(QString::fromUtf8(build::kVersion));
+}
+
+}  // namespace
+
+StageWindow::StageWindow(const QString& dataDirectory, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_settings(dataDirectory.toStdString()),
+      m_records(m_settings),
+      m_prizeDraw(m_records, m_clock) {
+    setObjectName(QStringLiteral("启动窗口"));
+    setWindowTitle(productName());
+    resize(778, 677);
+    m_components = buildStageComponents(this);
+    m_menu = new StageMenu(this);
+    m_sound = new services::SoundPlayer(this);
+    connectDraw();
+    connectMenu();
+    connectMovers();
+    routeRightPresses();
+    assembleStage(*this);
+    new OtherSettingsPanel(*this);
+    new StageDressing(*this);
+    new PrizePicturePicker(*this);
+}
+
+StageWindow::~StageWindow() = default;
+
+WheelWidgets StageWindow::wheel() const {
+    return {m_components.wheel, m_components.wheelBackground, m_components.startLabel,
+            m_components.stopLabel, m_components.prizeSlots};
+}
+
+void StageWindow::setBackgroundPicture(const QByteArray& bytes) {
+    m_background = bytes;
+    update();
+}
+
+void StageWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kStageRed);
+    if (!m_background.isEmpty()) {
+        const QImage picture = PictureCache::shared().picture(m_background, size());
+        if (!picture.isNull()) {
+            painter.drawImage(rect(), picture);
+        }
+    }
+}
+
+void StageWindow::setWinnerSize(QSize size) {
+    const QSize screen = services::screenSize();
+    m_components.winner->resize(qBound(0, size.width(), screen.width()),
+                                qBound(0, size.height(), screen.height()));
+}
+
+void StageWindow::applyFullScreenMode() {
+    const bool shown = isVisible();
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    if (shown) {
+        show();  // changing the flags hides the window
+    }
+    setGeometry(QRect(QPoint(0, 0), services::screenSize()));
+    m_menu->item(QStringLiteral("窗口"))->setChecked(false);
+    m_menu->item(QStringLiteral("全屏"))->setChecked(true);
+    m_settings.writeSizeMode(settings::SizeMode::FullScreen);
+}
+
+void StageWindow::applyWindowMode() {
+    const bool shown = isVisible();
+    const QPoint position = pos();
+    setWindowFlags(Qt::Window);
+    if (shown) {
+        show();  // changing the flags hides the window
+    }
+    move(position);
+    const QSize screen = services::screenSize();
+    resize(screen.width() - 20, screen.height() - 20);
+    m_menu->item(QStringLiteral("窗口"))->setChecked(true);
+    m_menu->item(QStringLiteral("全屏"))->setChecked(false);
+    m_settings.writeSizeMode(settings::SizeMode::Window);
+}
+
+void StageWindow::chooseStyle(int style) {
+    m_menu->checkStyle(style);
+    m_components.wheelBackground->setPicture(wheelStylePicture(style));
+    m_settings.writeWheelStyle(style);
+}
+
+void StageWindow::armDrawMarker() {
+    m_components.marker->show();
+    m_prizeDraw.armMarker();
+}
+
+void StageWindow::popUpMenuAt(QPoint globalPosition) {
+    m_menu->popUpAt(globalPosition);
+}
+
+bool StageWindow::confirmExit() {
+    return services::messageBox(QStringLiteral("确定退出程序吗？"),
+                                services::MessageBoxStyle::OkCancel,
+                                QStringLiteral("确定退出吗？")) == services::MessageBoxButton::Ok;
+}
+
+void StageWindow::closeEvent(QCloseEvent* event) {
+    if (m_exitConfirmed || confirmExit()) {
+        m_exitConfirmed = true;
+        event->accept();
+        QCoreApplication::exit(0);
+        return;
+    }
+    event->ignore();
+}
+
+void StageWindow::mousePressEvent(QMouseEvent* event) {
+    // Only presses on the stage itself, not those a component let through.
+    if (event->button() == Qt::RightButton && childAt(event->position().toPoint()) == nullptr) {
+        popUpMenuAt(event->globalPosition().toPoint());
+    }
+}
+
+bool StageWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        popUpMenuAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StageWindow::routeRightPresses() {
+    const StageComponents& c = m_components;
+    QList<QWidget*> components = {c.mainTitle, c.subtitle,        c.winner,
+                                  c.wheel,     c.wheelBackground, c.startLabel,
+                                  c.stopLabel, c.hotKeyLabel,     c.panel.wheelSizeLabel};
+    for (PictureBox* slot : c.prizeSlots) {
+        components.append(slot);
+    }
+    for (QWidget* component : components) {
+        component->installEventFilter(this);
+    }
+}
+
+void StageWindow::connectMovers() {
+    const StageComponents& c = m_components;
+    namespace keys = settings::keys;
+    struct Binding {
+        QWidget* handle;
+        QWidget* target;
+        ComponentMover::ModifierRule rule;
+        const settings::Key* left;
+        const settings::Key* top;
+        bool titlesToFront;
+    };
+    const Binding bindings[] = {
+        {c.mainTitle, c.mainTitle, ComponentMover::ctrlAlone, &keys::kMainTitleLeft,
+         &keys::kMainTitleTop, false},
+        {c.subtitle, c.subtitle, ComponentMover::ctrlAlone, &keys::kSubtitleLeft,
+         &keys::kSubtitleTop, false},
+        {c.winner, c.winner, ComponentMover::ctrlAlone, &keys::kWinnerLeft, &keys::kWinnerTop,
+         true},
+        {c.wheelBackground, c.wheel, ComponentMover::ctrlAlone, &keys::kWheelLeft, &keys::kWheelTop,
+         false},
+        {c.wheel, c.wheel, ComponentMover::anyKeys, &keys::kWheelLeft, &keys::kWheelTop, true},
+    };
+    for (const Binding& b : bindings) {
+        auto* mover = new ComponentMover(b.handle, b.target, b.rule);
+        connect(mover, &ComponentMover::moved, this, [this, b](QWidget* target) {
+            storePosition(target, *b.left, *b.top, b.titlesToFront);
+        });
+    }
+    // The panel moves too, but its place is not kept.
+    new ComponentMover(c.panel.frame, c.panel.frame, ComponentMover::anyKeys);
+}
+
+void StageWindow::storePosition(QWidget* component, const settings::Key& left,
+                                const settings::Key& top, bool titlesToFront) {
+    m_settings.writeInteger(left, component->x());
+    m_settings.writeInteger(top, component->y());
+    if (titlesToFront) {
+        m_components.mainTitle->raise();
+        m_components.subtitle->raise();
+    }
+}
+
+void StageWindow::connectDraw() {
+    const StageComponents& c = m_components;
+    const DrawStage stage{this,          c.winner,         c.prizeSlots,
+                          c.startLabel,  c.stopLabel,      c.marker,
+                          c.drawButton,  c.spinTimer,      c.autoStopTimer,
+                          c.panel.speed, c.panel.autoStop, c.panel.disableEffects};
+    QAction* music = m_menu->item(QStringLiteral("启用背景音乐"));
+    m_drawControl = new DrawControl(
+        stage, m_prizeDraw, *m_sound, [music] { return music->isChecked(); }, this);
+    connect(c.focusKeeper, &QTimer::timeout, c.drawButton,
+            [button = c.drawButton] { button->setFocus(Qt::OtherFocusReason); });
+}
+
+void StageWindow::connectMenu() {
+    auto on = [this](const char* caption, auto handler) {
+        connect(m_menu->item(QString::fromUtf8(caption)), &QAction::triggered, this, handler);
+    };
+    const char* styles[] = {"样式一", "样式二", "样式三", "样式四", "样式五"};
+    for (int style = 1; style <= 5; ++style) {
+        on(styles[style - 1], [this, style] { chooseStyle(style); });
+    }
+    on("转盘放大", [this] { enlargeWheel(wheel()); });
+    on("全屏", [this] { applyFullScreenMode(); });
+    on("窗口", [this] { applyWindowMode(); });
+    on("帮助", [this] { showHelp(); });
+    on("关于", [this] { showAbout(); });
+    on("退出", [this] {
+        if (confirmExit()) {
+            m_exitConfirmed = true;
+            QCoreApplication::exit(0);
+        }
+    });
+}
+
+void StageWindow::showHelp() {
+    services::messageBox(QStringLiteral("1.双击各个图片，可以选择自己的抽奖图片！("
+                                        "图片不要过大，100K以下最好！)\r\n2.右键弹出菜单！"),
+                         services::MessageBoxStyle::Ok, QStringLiteral("Rotafor帮助信息！"));
+}
+
+void StageWindow::showAbout() {
+    services::messageBox(QStringLiteral("%1\r\n现场抽奖程序").arg(productName()),
+                         services::MessageBoxStyle::Ok, productName());
+}
+
+}  // namespace rotafor

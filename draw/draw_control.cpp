@@ -1,0 +1,228 @@
+#include "draw/draw_control.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "draw/fireworks/effect_window.h"
+#include "draw/prize_draw.h"
+#include "framework/services/files.h"
+#include "framework/services/message_box.h"
+#include "framework/services/sound.h"
+#include "framework/services/timing.h"
+#include "framework/text/numbers.h"
+#include "framework/widgets/interval_timer.h"
+#include "framework/widgets/picture_box.h"
+#include "framework/widgets/transparent_label.h"
+
+namespace rotafor {
+namespace {
+
+constexpr int kNoBorder = 0;
+constexpr int kRaisedBorder = 2;
+
+const QString kStart = QStringLiteral("开始");
+const QString kStop = QStringLiteral("停止");
+
+QString nothingToDrawText() {
+    return QStringLiteral(
+               "1．如果是第一次运行程序，请先点击右键，选择奖项设置菜单，进行奖项设置！") +
+           QStringLiteral("\r\n\r\n") + QString(28, QChar(0x2014)) + QStringLiteral("\r\n\r\n") +
+           QStringLiteral(
+               "2．如果是按奖品数量方式正在抽奖！应该是奖品数量已抽取完毕，清空抽奖结果后可以再重新"
+               "抽奖！");
+}
+
+int periodOf(const QString& text, double scale) {
+    return text::truncateToInt32(text::toNumber(text.toStdString()) * scale);
+}
+
+}  // namespace
+
+DrawControl::DrawControl(const DrawStage& stage, draw::PrizeDraw& prizeDraw,
+                         services::SoundPlayer& sound, std::function<bool()> musicEnabled,
+                         QObject* parent)
+    : QObject(parent),
+      m_stage(stage),
+      m_prizeDraw(prizeDraw),
+      m_sound(sound),
+      m_musicEnabled(std::move(musicEnabled)),
+      m_effectFactory([](QWidget* owner) { return new fireworks::EffectWindow(owner); }) {
+    connect(m_stage.spinTimer, &QTimer::timeout, this, &DrawControl::spinTick);
+    connect(m_stage.autoStopTimer, &QTimer::timeout, this, &DrawControl::stopRequest);
+    connect(m_stage.drawButton, &QPushButton::clicked, this, &DrawControl::toggle);
+    connect(m_stage.startLabel, &TransparentLabel::pressed, this, [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton) {
+            startRequest();
+        }
+    });
+    connect(m_stage.stopLabel, &TransparentLabel::pressed, this, [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton) {
+            stopRequest();
+        }
+    });
+}
+
+void DrawControl::setEffectFactory(std::function<QWidget*(QWidget*)> factory) {
+    m_effectFactory = std::move(factory);
+}
+
+PictureBox* DrawControl::slot(int number) const {
+    return m_stage.prizeSlots[static_cast<size_t>(number - 1)];
+}
+
+QByteArray DrawControl::prizePicture(int number) const {
+    return services::readFile(services::dataPath(QStringLiteral("\\奖品图片\\%1.jpg").arg(number)));
+}
+
+void DrawControl::startRequest() {
+    if (m_stage.drawButton->text() == kStart) {
+        toggle();
+    }
+}
+
+void DrawControl::stopRequest() {
+    if (m_stage.drawButton->text() == kStop) {
+        toggle();
+    }
+    m_stage.autoStopTimer->setPeriod(0);
+}
+
+void DrawControl::toggle() {
+    m_stage.winner->show();
+    const QString autoStop = m_stage.autoStop->text();
+    if (autoStop != QLatin1String("0")) {
+        m_stage.autoStopTimer->setPeriod(periodOf(autoStop, 1000.0));
+    }
+    delete m_effect.data();
+
+    if (m_prizeDraw.buildCandidates() == 0) {
+        m_stage.winner->hide();
+        showNothingToDraw();
+        return;
+    }
+    m_stage.startLabel->hide();
+    m_stage.stopLabel->show();
+    m_running = !m_running;
+    if (m_running) {
+        startBranch();
+    } else {
+        stopBranch();
+    }
+}
+
+void DrawControl::showNothingToDraw() {
+    services::messageBox(nothingToDrawText(), services::MessageBoxStyle::IconInformation,
+                         QStringLiteral("Rotafor信息提示"));
+}
+
+void DrawControl::startBranch() {
+    m_stage.drawButton->setText(kStop);
+    if (m_musicEnabled()) {
+        m_sound.playMusic(services::dataPath(QStringLiteral("\\wav\\bjyy.mp3")), -1);
+    }
+    resetAnimation();
+    m_stage.spinTimer->setPeriod(periodOf(m_stage.speed->text(), 1.0));
+    slot(1)->setBorderStyle(kRaisedBorder);
+    m_savedPicture = slot(draw::kSlotCount)->picture();
+    m_ticksLeft = m_prizeDraw.spinTicks();
+    m_stage.winner->setPicture(QByteArray());
+}
+
+void DrawControl::resetAnimation() {
+    if (m_currentSlot != 0) {
+        slot(m_currentSlot)->setPicture(m_savedPicture);
+    }
+    m_currentSlot = 0;
+    m_ticksLeft = 0;
+    m_savedPicture.clear();
+}
+
+void DrawControl::stopBranch() {
+    m_ticksLeft = 1;
+    m_sound.stopAll();
+    m_stage.drawButton->setEnabled(false);
+    if (m_stage.disableEffects->isChecked()) {
+        return;
+    }
+    m_effect = m_effectFactory(m_stage.stage);
+    m_effect->show();
+    // The final tick runs during this wait; a new start may too, and destroys the window.
+    services::delay(kEffectMilliseconds);
+    delete m_effect.data();
+}
+
+int DrawControl::pickWinner() {
+    const int winner = m_prizeDraw.select();
+    m_stage.marker->setVisible(m_prizeDraw.markerArmed());
+    return winner;
+}
+
+void DrawControl::spinTick() {
+    --m_ticksLeft;
+    if (m_ticksLeft == 0) {
+        m_stage.startLabel->show();
+        m_stage.stopLabel->hide();
+    }
+    m_currentSlot = m_currentSlot % draw::kSlotCount + 1;
+    const int previous = m_currentSlot == 1 ? draw::kSlotCount : m_currentSlot - 1;
+
+    if (m_running && m_ticksLeft == 0) {
+        // A spin nobody stopped: it ends like a stop, with a winner among the candidates
+        // as they are now.
+        m_running = false;
+        m_sound.stopAll();
+        if (m_prizeDraw.buildCandidates() == 0) {
+            m_currentSlot = previous;
+            endWithoutWinner();
+            return;
+        }
+    }
+    if (!m_running) {
+        m_currentSlot = pickWinner();
+    }
+
+    PictureBox* left = slot(previous);
+    left->setBorderStyle(kNoBorder);
+    left->setPicture(prizePicture(previous));
+
+    PictureBox* current = slot(m_currentSlot);
+    current->setBorderStyle(kRaisedBorder);
+    m_savedPicture = current->picture();
+    current->setPicture(QByteArray());
+    m_stage.winner->setPicture(m_savedPicture);
+
+    if (m_ticksLeft != 0) {
+        return;
+    }
+    finishDraw();
+}
+
+void DrawControl::finishDraw() {
+    m_stage.drawButton->setText(kStart);
+    m_stage.drawButton->setEnabled(true);
+    m_stage.spinTimer->setPeriod(0);
+    slot(m_currentSlot)->setPicture(m_savedPicture);
+    m_sound.playWinSound();
+    if (const auto error = m_prizeDraw.recordWin(m_currentSlot)) {
+        services::messageBox(QStringLiteral("这次中奖（第%1号奖品）未能记入中奖结果：%2")
+                                 .arg(m_currentSlot)
+                                 .arg(QString::fromStdString(error.message())),
+                             services::MessageBoxStyle::IconExclamation,
+                             QStringLiteral("Rotafor信息提示"));
+    }
+    emit drawFinished(m_currentSlot);
+}
+
+void DrawControl::endWithoutWinner() {
+    slot(m_currentSlot)->setPicture(m_savedPicture);
+    m_stage.drawButton->setText(kStart);
+    m_stage.drawButton->setEnabled(true);
+    m_stage.spinTimer->setPeriod(0);
+    m_stage.autoStopTimer->setPeriod(0);
+    m_stage.winner->hide();
+    showNothingToDraw();
+    emit drawFinished(0);
+}
+
+}  // namespace rotafor

@@ -1,0 +1,136 @@
+#include "framework/widgets/picture_box.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "framework/picture/picture_cache.h"
+#include "framework/picture/picture_decoder.h"
+#include "framework/widgets/border_style.h"
+
+namespace rotafor {
+namespace {
+
+QRect centredShrunk(QSize own, const QRect& area) {
+    const QSize size = own.width() > area.width() || own.height() > area.height()
+                           ? own.scaled(area.size(), Qt::KeepAspectRatio)
+                           : own;
+    QRect rect(QPoint(), size);
+    rect.moveCenter(area.center());
+    return rect;
+}
+
+}  // namespace
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
+
+void PictureBox::setPicture(const QByteArray& bytes) {
+    if (bytes == m_picture) {
+        return;
+    }
+    m_picture = bytes;
+    pictureChanged();
+}
+
+void PictureBox::setDisplayMode(int mode) {
+    if (mode == m_displayMode) {
+        return;
+    }
+    m_displayMode = mode;
+    pictureChanged();
+}
+
+void PictureBox::setBackgroundColor(const QColor& color) {
+    if (color == m_backgroundColor) {
+        return;
+    }
+    m_backgroundColor = color;
+    update();
+}
+
+void PictureBox::setBorderStyle(int style) {
+    if (style == m_borderStyle) {
+        return;
+    }
+    m_borderStyle = style;
+    update();
+}
+
+void PictureBox::pictureChanged() {
+    m_shownValid = false;
+    m_shown = QImage();
+    update();
+}
+
+QRect PictureBox::pictureArea() const {
+    const int width = borderWidth(m_borderStyle);
+    return rect().adjusted(width, width, -width, -width);
+}
+
+void PictureBox::refreshShown() {
+    const QRect area = pictureArea();
+    if (m_shownValid && area == m_shownForArea) {
+        return;
+    }
+    m_shownValid = true;
+    m_shownForArea = area;
+    m_shown = QImage();
+    if (m_picture.isEmpty() || area.isEmpty()) {
+        return;
+    }
+    PictureCache& cache = PictureCache::shared();
+    switch (m_displayMode) {
+        case kStretch:
+            m_shown = cache.picture(m_picture, area.size());
+            m_shownRect = area;
+            break;
+        case kCentreShrink: {
+            const QSize own = pictureSize(m_picture);
+            if (own.isValid()) {
+                m_shownRect = centredShrunk(own, area);
+                m_shown = cache.picture(m_picture, m_shownRect.size());
+            }
+            break;
+        }
+        default:
+            m_shown = cache.picture(m_picture);
+            m_shownRect = QRect(area.topLeft(), m_shown.size());
+            break;
+    }
+}
+
+void PictureBox::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    const QRect area = pictureArea();
+    if (m_backgroundColor.isValid()) {
+        painter.fillRect(area, m_backgroundColor);
+    }
+    refreshShown();
+    if (!m_shown.isNull()) {
+        painter.save();
+        painter.setClipRect(area);
+        painter.drawImage(m_shownRect.topLeft(), m_shown);
+        painter.restore();
+    }
+    drawBorder(painter, rect(), palette(), m_borderStyle);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    emit pressed(event->button(), event->position().toPoint());
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    emit released(event->button(), event->position().toPoint());
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton) {
+        emit doubleClicked(event->position().toPoint());
+    } else {
+        emit pressed(event->button(), event->position().toPoint());
+    }
+}
+
+}  // namespace rotafor

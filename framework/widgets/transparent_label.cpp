@@ -1,0 +1,119 @@
+#include "framework/widgets/transparent_label.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace rotafor {
+
+TransparentLabel::TransparentLabel(QWidget* parent) : QWidget(parent) {}
+
+TransparentLabel::TransparentLabel(const QString& text, QWidget* parent)
+    : QWidget(parent), m_text(text) {}
+
+void TransparentLabel::setText(const QString& text) {
+    if (text == m_text) {
+        return;
+    }
+    m_text = text;
+    update();
+}
+
+void TransparentLabel::setTextColor(const QColor& color) {
+    if (color == m_textColor) {
+        return;
+    }
+    m_textColor = color;
+    update();
+}
+
+void TransparentLabel::setTextEffect(int effect) {
+    if (effect == m_textEffect) {
+        return;
+    }
+    m_textEffect = effect;
+    update();
+}
+
+void TransparentLabel::setHorizontalAlignment(int alignment) {
+    if (alignment == m_horizontalAlignment) {
+        return;
+    }
+    m_horizontalAlignment = alignment;
+    update();
+}
+
+void TransparentLabel::setVerticalAlignment(int alignment) {
+    if (alignment == m_verticalAlignment) {
+        return;
+    }
+    m_verticalAlignment = alignment;
+    update();
+}
+
+void TransparentLabel::setWordWrap(bool wrap) {
+    if (wrap == m_wordWrap) {
+        return;
+    }
+    m_wordWrap = wrap;
+    update();
+}
+
+int TransparentLabel::textFlags() const {
+    int flags = 0;
+    switch (m_horizontalAlignment) {
+        case kAlignCentre:
+            flags |= Qt::AlignHCenter;
+            break;
+        case kAlignEnd:
+            flags |= Qt::AlignRight;
+            break;
+        default:
+            flags |= Qt::AlignLeft;
+            break;
+    }
+    if (m_wordWrap) {
+        return flags | Qt::AlignTop | Qt::TextWordWrap;
+    }
+    switch (m_verticalAlignment) {
+        case kAlignCentre:
+            flags |= Qt::AlignVCenter;
+            break;
+        case kAlignEnd:
+            flags |= Qt::AlignBottom;
+            break;
+        default:
+            flags |= Qt::AlignTop;
+            break;
+    }
+    return flags;
+}
+
+void TransparentLabel::paintEvent(QPaintEvent* /*event*/) {
+    if (m_text.isEmpty()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font());
+    const int flags = textFlags();
+    QRect area = rect();
+    if (m_textEffect == kRaised) {
+        painter.setPen(Qt::white);
+        painter.drawText(area, flags, m_text);
+        area.translate(1, 1);
+    }
+    painter.setPen(m_textColor);
+    painter.drawText(area, flags, m_text);
+}
+
+void TransparentLabel::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    emit pressed(event->button(), event->position().toPoint());
+}
+
+void TransparentLabel::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    emit released(event->button(), event->position().toPoint());
+}
+
+}  // namespace rotafor

@@ -1,0 +1,98 @@
+#include "settings_ui/stage/other_settings_panel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "app/stage/stage_menu.h"
+#include "app/stage/stage_window.h"
+#include "framework/text/numbers.h"
+#include "framework/widgets/interval_timer.h"
+#include "framework/widgets/picture_box.h"
+#include "framework/widgets/shape_box.h"
+#include "settings_ui/stage/save_failure.h"
+
+namespace rotafor {
+namespace {
+
+constexpr int kFocusKeeperPeriod = 200;
+
+// Presses on the close mark.
+class PressFilter : public QObject {
+public:
+    PressFilter(QObject* watched, std::function<void()> onPress)
+        : QObject(watched), m_onPress(std::move(onPress)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_onPress();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_onPress;
+};
+
+std::int32_t integerOf(const QLineEdit* edit) {
+    return text::toInteger(edit->text().toStdString());
+}
+
+}  // namespace
+
+OtherSettingsPanel::OtherSettingsPanel(StageWindow& stage) : QObject(&stage), m_stage(stage) {
+    const SettingsPanel& panel = stage.components().panel;
+    connect(stage.menu().item(QStringLiteral("其它设置")), &QAction::triggered, this,
+            &OtherSettingsPanel::show);
+    new PressFilter(panel.closeMark, [this] { close(); });
+    connect(panel.save, &QPushButton::clicked, this, &OtherSettingsPanel::save);
+}
+
+void OtherSettingsPanel::show() {
+    const StageComponents& c = m_stage.components();
+    c.panel.frame->show();
+    c.panel.frame->raise();
+    c.focusKeeper->setPeriod(0);
+}
+
+void OtherSettingsPanel::close() {
+    const StageComponents& c = m_stage.components();
+    c.panel.frame->hide();
+    c.focusKeeper->setPeriod(kFocusKeeperPeriod);
+}
+
+void OtherSettingsPanel::save() {
+    const StageComponents& c = m_stage.components();
+    const SettingsPanel& p = c.panel;
+    const settings::SettingsStore& store = m_stage.settings();
+    namespace keys = settings::keys;
+    std::error_code failure;
+    auto write = [&](const settings::Key& key, const QString& value) {
+        if (const auto error = store.write(key, value.toStdString()); error && !failure) {
+            failure = error;
+        }
+    };
+
+    write(keys::kWinnerHeight, p.winnerHeight->text());
+    m_stage.setWinnerSize(QSize(c.winner->width(), integerOf(p.winnerHeight)));
+    write(keys::kWinnerWidth, p.winnerWidth->text());
+    m_stage.setWinnerSize(QSize(integerOf(p.winnerWidth), c.winner->height()));
+    write(keys::kSpeed, p.speed->text());
+    write(keys::kEffectsDisabled,
+          QString::fromStdString(text::fromTruth(p.disableEffects->isChecked())));
+    write(keys::kAutoStop, p.autoStop->text());
+    close();
+    write(keys::kSizeSteps, p.wheelSize->text());
+    resetWheel(m_stage.wheel(), integerOf(p.wheelSize));
+    reportSaveFailure(failure);
+}
+
+}  // namespace rotafor

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+namespace rotafor {
+class StageWindow;
+
+// The other-settings panel on the stage: shown from the menu, closed by its close mark, and
+// saved (written, applied to the winner picture and the wheel, hidden) by its button.
+class OtherSettingsPanel : public QObject {
+    Q_OBJECT
+
+public:
+    explicit OtherSettingsPanel(StageWindow& stage);
+
+    void show();
+    void close();
+    void save();
+
+private:
+    StageWindow& m_stage;
+};
+
+}  // namespace rotafor

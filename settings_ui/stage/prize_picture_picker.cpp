@@ -1,0 +1,33 @@
+#include "settings_ui/stage/prize_picture_picker.h"
+
+#include "app/stage/stage_window.h"
+#include "draw/draw_control.h"
+#include "framework/services/common_dialog.h"
+#include "framework/services/files.h"
+#include "framework/widgets/picture_box.h"
+
+namespace rotafor {
+
+PrizePicturePicker::PrizePicturePicker(StageWindow& stage) : QObject(&stage), m_stage(stage) {
+    const auto& boxes = stage.components().prizeSlots;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const int slot = static_cast<int>(i) + 1;
+        connect(boxes[i], &PictureBox::doubleClicked, this, [this, slot] { pick(slot); });
+    }
+}
+
+void PrizePicturePicker::pick(int slot) {
+    m_stage.drawControl().forgetSavedPicture();
+    services::CommonDialog& dialog = *m_stage.components().fileDialog;
+    dialog.setFilter(QStringLiteral("图形文件(*.jpg)|*.jpg"));
+    dialog.setKind(services::CommonDialog::kOpenFile);
+    if (!dialog.open(&m_stage)) {
+        return;
+    }
+    const QString target = services::dataPath(QStringLiteral("\\奖品图片\\%1.jpg").arg(slot));
+    services::copyFile(dialog.fileName(), target);
+    m_stage.components().prizeSlots[static_cast<size_t>(slot - 1)]->setPicture(
+        services::readFile(target));
+}
+
+}  // namespace rotafor

@@ -1,0 +1,119 @@
+#include "settings_ui/stage/stage_dressing.h"
+
+#include <cmath>
+
+#include <QAction>
+
+#include "app/stage/stage_menu.h"
+#include "app/stage/stage_window.h"
+#include "framework/services/colour_value.h"
+#include "framework/services/common_dialog.h"
+#include "framework/services/files.h"
+#include "framework/services/input_box.h"
+#include "framework/widgets/picture_box.h"
+#include "framework/widgets/transparent_label.h"
+#include "settings_ui/stage/save_failure.h"
+
+namespace rotafor {
+namespace {
+
+const QString kPictureFilter = QStringLiteral("图形文件(*.jpg)|*.jpg");
+const QString kMusicFilter = QStringLiteral("音乐文件(*.mp3)|*.mp3");
+const QString kBackgroundFile = QStringLiteral("\\底图.jpg");
+// A title label is this many pixels high per point of its font size.
+constexpr double kTitleHeightPerPoint = 1.8;
+
+}  // namespace
+
+StageDressing::StageDressing(StageWindow& stage) : QObject(&stage), m_stage(stage) {
+    auto on = [this](const char* caption, auto handler) {
+        connect(m_stage.menu().item(QString::fromUtf8(caption)), &QAction::triggered, this,
+                handler);
+    };
+    on("主标题", [this] { editTitle(true); });
+    on("副标题", [this] { editTitle(false); });
+    on("主标题字体", [this] { chooseTitleFont(true); });
+    on("副标题字体", [this] { chooseTitleFont(false); });
+    on("更换背景图", [this] { changeBackground(); });
+    on("取消背景图", [this] { removeBackground(); });
+    on("更换背景音乐", [this] { changeMusic(); });
+    on("启用背景音乐", [this] { switchMusic(true); });
+    on("禁用背景音乐", [this] { switchMusic(false); });
+}
+
+void StageDressing::editTitle(bool mainTitle) {
+    const settings::Title which = mainTitle ? settings::Title::Main : settings::Title::Sub;
+    const QString prompt =
+        mainTitle ? QStringLiteral("请输入主标题") : QStringLiteral("请输入副标题");
+    const QString stored = QString::fromStdString(m_stage.settings().titleForMenu(which));
+    const auto entered = services::inputBox(prompt, prompt, stored, services::InputKind::Text);
+    if (!entered) {
+        return;
+    }
+    const StageComponents& c = m_stage.components();
+    (mainTitle ? c.mainTitle : c.subtitle)->setText(*entered);
+    reportSaveFailure(m_stage.settings().writeTitle(which, entered->toStdString()));
+}
+
+void StageDressing::chooseTitleFont(bool mainTitle) {
+    const StageComponents& c = m_stage.components();
+    TransparentLabel* label = mainTitle ? c.mainTitle : c.subtitle;
+    services::CommonDialog& dialog = *c.fontDialog;
+    if (dialog.open(&m_stage)) {
+        QFont font(dialog.fontName());
+        if (dialog.fontSize() > 0) {
+            font.setPointSize(dialog.fontSize());
+        }
+        font.setBold(dialog.bold());
+        font.setItalic(dialog.italic());
+        font.setUnderline(dialog.underline());
+        font.setStrikeOut(dialog.strikeout());
+        label->setFont(font);
+        label->setTextColor(services::colourFromValue(dialog.colour()));
+    }
+    const QFont font = label->font();
+    reportSaveFailure(m_stage.settings().writeTitleFont(
+        mainTitle ? settings::Title::Main : settings::Title::Sub, font.family().toStdString(),
+        std::to_string(font.pointSize()),
+        std::to_string(services::valueFromColour(label->textColor()))));
+    label->resize(label->width(),
+                  static_cast<int>(std::floor(font.pointSize() * kTitleHeightPerPoint)));
+}
+
+void StageDressing::changeBackground() {
+    services::CommonDialog& dialog = *m_stage.components().fileDialog;
+    dialog.setFilter(kPictureFilter);
+    dialog.setKind(services::CommonDialog::kOpenFile);
+    if (dialog.open(&m_stage)) {
+        const QString target = services::dataPath(kBackgroundFile);
+        services::copyFile(dialog.fileName(), target);
+        m_stage.setBackgroundPicture(services::readFile(target));
+    }
+    m_stage.components().winner->hide();
+}
+
+void StageDressing::removeBackground() {
+    const QString target = services::dataPath(kBackgroundFile);
+    services::deleteFile(target);
+    m_stage.setBackgroundPicture(services::readFile(target));
+    m_stage.components().winner->hide();
+}
+
+void StageDressing::changeMusic() {
+    services::CommonDialog& dialog = *m_stage.components().fileDialog;
+    dialog.setFilter(kMusicFilter);
+    dialog.setKind(services::CommonDialog::kOpenFile);
+    services::createDirectory(services::dataPath(QStringLiteral("\\wav")));
+    if (dialog.open(&m_stage)) {
+        services::copyFile(dialog.fileName(),
+                           services::dataPath(QStringLiteral("\\wav\\bjyy.mp3")));
+    }
+}
+
+void StageDressing::switchMusic(bool on) {
+    m_stage.menu().item(QStringLiteral("启用背景音乐"))->setChecked(on);
+    m_stage.menu().item(QStringLiteral("禁用背景音乐"))->setChecked(!on);
+    reportSaveFailure(m_stage.settings().writeMusicEnabled(on));
+}
+
+}  // namespace rotafor

@@ -1,0 +1,199 @@
+// What the operator does on the stage with the mouse, the menu and the hot key.
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QScreen>
+#include <QtTest>
+
+#include "app/stage/stage_menu.h"
+#include "app/stage/stage_window.h"
+#include "framework/services/files.h"
+#include "framework/services/message_box.h"
+#include "framework/widgets/picture_box.h"
+#include "framework/widgets/shape_box.h"
+#include "framework/widgets/transparent_label.h"
+
+using namespace rotafor;
+
+class StageInteractionsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<StageWindow> m_stage;
+    QList<services::MessageBoxRequest> m_messages;
+    int m_answer = services::MessageBoxButton::Ok;
+
+    const StageComponents& components() const { return m_stage->components(); }
+    QString stored(const settings::Key& key) const {
+        return QString::fromStdString(m_stage->settings().read(key));
+    }
+    QSize screen() const { return QGuiApplication::primaryScreen()->geometry().size(); }
+
+    // A press at `from`, a move by `by` and a release, all on `handle`.
+    static void drag(QWidget* handle, Qt::KeyboardModifiers keys, QPoint from, QPoint by) {
+        QTest::mousePress(handle, Qt::LeftButton, keys, from);
+        QTest::mouseMove(handle, from + by);
+        QTest::mouseRelease(handle, Qt::LeftButton, keys, from + by);
+    }
+
+private slots:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        m_messages.clear();
+        m_answer = services::MessageBoxButton::Ok;
+        services::setMessageBoxHook([this](const services::MessageBoxRequest& request) {
+            m_messages << request;
+            return m_answer;
+        });
+        services::setRunDirectory(m_dir.path());
+        m_stage = std::make_unique<StageWindow>(m_dir.path());
+        m_stage->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_stage.get()));
+    }
+    void cleanup() {
+        m_stage.reset();
+        services::setMessageBoxHook({});
+    }
+
+    void sizeModesResizeTheStageAndAreStored() {
+        m_stage->menu().item(QStringLiteral("窗口"))->trigger();
+        QCOMPARE(stored(settings::keys::kSizeMode), QStringLiteral("窗口"));
+        QVERIFY(!(m_stage->windowFlags() & Qt::FramelessWindowHint));
+        QCOMPARE(m_stage->size(), screen() - QSize(20, 20));
+        QVERIFY(m_stage->isVisible());
+
+        m_stage->resize(300, 200);
+        m_stage->menu().item(QStringLiteral("窗口"))->trigger();
+        QCOMPARE(m_stage->size(), screen() - QSize(20, 20));
+
+        m_stage->menu().item(QStringLiteral("全屏"))->trigger();
+        QCOMPARE(stored(settings::keys::kSizeMode), QStringLiteral("全屏"));
+        QVERIFY(m_stage->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(m_stage->geometry(), QRect(QPoint(0, 0), screen()));
+        QVERIFY(m_stage->menu().item(QStringLiteral("全屏"))->isChecked());
+        QVERIFY(!m_stage->menu().item(QStringLiteral("窗口"))->isChecked());
+    }
+
+    void titlesMoveWithCtrlAlone_data() {
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("no key") << int(Qt::NoModifier) << false;
+        QTest::newRow("ctrl") << int(Qt::ControlModifier) << true;
+        QTest::newRow("ctrl and shift") << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+        QTest::newRow("alt") << int(Qt::AltModifier) << false;
+    }
+
+    void titlesMoveWithCtrlAlone() {
+        QFETCH(int, keys);
+        QFETCH(bool, moves);
+        TransparentLabel* title = components().mainTitle;
+        const QPoint before = title->pos();
+        drag(title, Qt::KeyboardModifiers(keys), QPoint(100, 40), QPoint(30, 12));
+        QCOMPARE(title->pos(), moves ? before + QPoint(30, 12) : before);
+        QCOMPARE(stored(settings::keys::kMainTitleLeft),
+                 moves ? QString::number(before.x() + 30) : QString());
+        QCOMPARE(stored(settings::keys::kMainTitleTop),
+                 moves ? QString::number(before.y() + 12) : QString());
+    }
+
+    void wheelMovesByItsBackgroundWithCtrlAndByItselfWithoutKeys() {
+        ShapeBox* wheel = components().wheel;
+        const QPoint before = wheel->pos();
+        drag(components().wheelBackground, Qt::NoModifier, QPoint(200, 30), QPoint(15, 15));
+        QCOMPARE(wheel->pos(), before);
+        drag(components().wheelBackground, Qt::ControlModifier, QPoint(200, 30), QPoint(-15, 25));
+        QCOMPARE(wheel->pos(), before + QPoint(-15, 25));
+        QCOMPARE(stored(settings::keys::kWheelLeft), QString::number(before.x() - 15));
+        QCOMPARE(stored(settings::keys::kWheelTop), QString::number(before.y() + 25));
+
+        components().subtitle->lower();
+        drag(wheel, Qt::NoModifier, QPoint(5, 5), QPoint(10, 0));
+        QCOMPARE(wheel->pos(), before + QPoint(-5, 25));
+        QCOMPARE(stored(settings::keys::kWheelLeft), QString::number(before.x() - 5));
+        // The titles come back to the front after the wheel itself was moved.
+        QCOMPARE(m_stage->children().last(), components().subtitle);
+    }
+
+    void aMoveThatEndsWhereItBeganStillStoresThePlace() {
+        drag(components().winner, Qt::ControlModifier, QPoint(10, 10), QPoint(0, 0));
+        QCOMPARE(stored(settings::keys::kWinnerLeft), QStringLiteral("38"));
+        QCOMPARE(stored(settings::keys::kWinnerTop), QStringLiteral("413"));
+    }
+
+    void rightPressPopsUpTheMenuAtTheCursorPlusThree() {
+        for (QWidget* component : QList<QWidget*>{components().subtitle, components().prizeSlots[2],
+                                                  components().startLabel, m_stage.get()}) {
+            const QPoint at(4, 4);
+            QTest::mousePress(component, Qt::RightButton, Qt::NoModifier, at);
+            QMenu* menu = m_stage->menu().menu();
+            QTRY_VERIFY(menu->isVisible());
+            QCOMPARE(menu->pos(), component->mapToGlobal(at) + QPoint(3, 3));
+            menu->hide();
+        }
+    }
+
+    void menuHasTheDesignedItemsInOrder() {
+        QStringList captions;
+        for (QAction* action : m_stage->menu().menu()->actions()) {
+            captions << action->text();
+        }
+        QCOMPARE(captions, QStringList({"奖项设置", "其它设置", "转盘放大", "主标题", "副标题",
+                                        "中奖结果", "转盘样式", "字体颜色设置", "背景图控制",
+                                        "背景音乐控制", "界面大小", "帮助", "关于", "退出"}));
+    }
+
+    void helpShowsItsMessage() {
+        m_stage->menu().item(QStringLiteral("帮助"))->trigger();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].caption, QStringLiteral("Rotafor帮助信息！"));
+        QCOMPARE(m_messages[0].flags, 0);
+        QCOMPARE(m_messages[0].text,
+                 QStringLiteral("1.双击各个图片，可以选择自己的抽奖图片！("
+                                "图片不要过大，100K以下最好！)\r\n2.右键弹出菜单！"));
+    }
+
+    void cancelledExitKeepsTheStageOpen() {
+        m_answer = services::MessageBoxButton::Cancel;
+        QVERIFY(!m_stage->close());
+        QVERIFY(m_stage->isVisible());
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, QStringLiteral("确定退出程序吗？"));
+        QCOMPARE(m_messages[0].caption, QStringLiteral("确定退出吗？"));
+        QCOMPARE(m_messages[0].flags, 1);
+        m_answer = services::MessageBoxButton::Ok;
+        QVERIFY(m_stage->close());
+    }
+
+    void styleChoiceIsStoredAndChecked() {
+        m_stage->menu().item(QStringLiteral("样式三"))->trigger();
+        QCOMPARE(stored(settings::keys::kStyle), QStringLiteral("zp3"));
+        QCOMPARE(components().wheelBackground->picture(), wheelStylePicture(3));
+        QVERIFY(!m_stage->menu().item(QStringLiteral("样式一"))->isChecked());
+        QVERIFY(m_stage->menu().item(QStringLiteral("样式三"))->isChecked());
+        // The next start-up shows it again.
+        m_stage = std::make_unique<StageWindow>(m_dir.path());
+        QCOMPARE(components().wheelBackground->picture(), wheelStylePicture(3));
+        QVERIFY(m_stage->menu().item(QStringLiteral("样式三"))->isChecked());
+    }
+
+    void enlargeItemGrowsTheWheelOnce() {
+        m_stage->menu().item(QStringLiteral("转盘放大"))->trigger();
+        QCOMPARE(components().wheel->size(), QSize(440, 440));
+        QCOMPARE(stored(settings::keys::kSizeSteps), QString());
+    }
+
+    void shiftQArmsTheDrawMarker() {
+        QVERIFY(QTest::qWaitForWindowActive(m_stage.get()));
+        QTest::keyClick(m_stage.get(), Qt::Key_Q);
+        QVERIFY(components().marker->isHidden());
+        QTest::keyClick(m_stage.get(), Qt::Key_Q, Qt::ShiftModifier);
+        QTRY_VERIFY(components().marker->isVisibleTo(m_stage.get()));
+        QVERIFY(m_stage->prizeDraw().markerArmed());
+    }
+};
+
+QTEST_MAIN(StageInteractionsTest)
+#include "stage_interactions_test.moc"

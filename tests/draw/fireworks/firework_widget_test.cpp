@@ -1,0 +1,83 @@
+#include "draw/fireworks/firework_widget.h"
+
+#include <QPointer>
+#include <QtTest>
+
+using rotafor::fireworks::FireworkWidget;
+using rotafor::fireworks::Show;
+
+namespace {
+
+int brightPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            count += (qGray(pixel) > 200 && qAlpha(pixel) > 200) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+class FireworkWidgetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void animatesOnlyWhileShown() {
+        FireworkWidget widget(Show::Peony, 3);
+        widget.resize(400, 300);
+        QVERIFY(!widget.isAnimating());
+        widget.show();
+        QVERIFY(widget.isAnimating());
+        QTRY_VERIFY(widget.simulation().elapsed() > 0.1);
+        widget.hide();
+        QVERIFY(!widget.isAnimating());
+        const double frozen = widget.simulation().elapsed();
+        QTest::qWait(3 * FireworkWidget::kFrameMilliseconds);
+        QCOMPARE(widget.simulation().elapsed(), frozen);
+    }
+
+    void aNewSizeLaysTheShowOutAfresh() {
+        FireworkWidget widget(Show::Willow, 3);
+        widget.resize(400, 300);
+        widget.advance(0.5);
+        widget.resize(640, 480);
+        widget.advance(0.25);
+        QCOMPARE(widget.simulation().width(), 640);
+        QCOMPARE(widget.simulation().height(), 480);
+        QCOMPARE(widget.simulation().elapsed(), 0.25);
+    }
+
+    void theBackdropShowsBetweenTheSparks() {
+        FireworkWidget widget(Show::Shapes, 5);
+        widget.resize(480, 320);
+        QPixmap backdrop(240, 160);  // stretched to the widget
+        backdrop.fill(QColor(200, 0, 0));
+        widget.setBackdrop(backdrop);
+        widget.advance(1.3);
+        const QImage frame = widget.grab().toImage();
+        QCOMPARE(frame.pixelColor(2, 317), QColor(200, 0, 0));
+        QVERIFY(brightPixels(frame) > 20);
+    }
+
+    void deletingItFromItsOwnFrameIsSafe() {
+        auto* widget = new FireworkWidget(Show::Peony, 9);
+        widget->resize(300, 200);
+        QPointer<FireworkWidget> guard(widget);
+        int frames = 0;
+        connect(widget, &FireworkWidget::advanced, widget, [widget, &frames] {
+            if (++frames == 3) {
+                delete widget;
+            }
+        });
+        widget->show();
+        QTRY_VERIFY(guard.isNull());
+        QTest::qWait(3 * FireworkWidget::kFrameMilliseconds);
+        QCOMPARE(frames, 3);
+    }
+};
+
+QTEST_MAIN(FireworkWidgetTest)
+#include "firework_widget_test.moc"

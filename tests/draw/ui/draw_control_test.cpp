@@ -1,0 +1,303 @@
+// Whole draws on the stage, driven tick by tick.
+#include "draw/draw_control.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/stage/stage_window.h"
+#include "framework/services/files.h"
+#include "framework/services/message_box.h"
+#include "framework/text/gbk.h"
+#include "framework/widgets/interval_timer.h"
+#include "framework/widgets/picture_box.h"
+#include "framework/widgets/transparent_label.h"
+
+using namespace rotafor;
+
+namespace {
+
+void writeGbk(const QString& path, const QString& utf8) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(text::utf8ToGbk(utf8.toStdString())));
+}
+
+QByteArray pictureFor(int slot) {
+    return QByteArray("picture of slot ") + QByteArray::number(slot);
+}
+
+}  // namespace
+
+class DrawControlTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<StageWindow> m_stage;
+    QList<services::MessageBoxRequest> m_messages;
+
+    StageWindow& startWith(const QString& settings) {
+        writeGbk(m_dir.filePath("config.a"), settings);
+        QDir(m_dir.path()).mkpath(QStringLiteral("奖品图片"));
+        for (int slot = 1; slot <= 8; ++slot) {
+            QFile file(m_dir.filePath(QStringLiteral("奖品图片/%1.jpg").arg(slot)));
+            file.open(QIODevice::WriteOnly);
+            file.write(pictureFor(slot));
+        }
+        services::setRunDirectory(m_dir.path());
+        m_stage = std::make_unique<StageWindow>(m_dir.path());
+        components().panel.disableEffects->setChecked(true);
+        return *m_stage;
+    }
+
+    const StageComponents& components() const { return m_stage->components(); }
+    DrawControl& control() const { return m_stage->drawControl(); }
+    QString result(int slot) const {
+        return QString::fromStdString(
+            m_stage->settings().read(settings::keys::kWinCounts[static_cast<size_t>(slot - 1)]));
+    }
+    QList<int> raisedSlots() const {
+        QList<int> raised;
+        for (int i = 0; i < 8; ++i) {
+            if (components().prizeSlots[static_cast<size_t>(i)]->borderStyle() == 2) {
+                raised << i + 1;
+            }
+        }
+        return raised;
+    }
+    // Ticks until the highlight stands on `slot`.
+    void spinTo(int slot) {
+        for (int i = 0; i < 8 && control().currentSlot() != slot; ++i) {
+            control().spinTick();
+        }
+        QCOMPARE(control().currentSlot(), slot);
+    }
+
+private slots:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        m_messages.clear();
+        services::setMessageBoxHook([this](const services::MessageBoxRequest& request) {
+            m_messages << request;
+            return services::MessageBoxButton::Ok;
+        });
+    }
+    void cleanup() {
+        m_stage.reset();
+        services::setMessageBoxHook({});
+    }
+
+    void wholeDrawUsesUpTheOnlyPrize() {
+        startWith("[zbt]\r\n一=0\r\n二=0\r\n三=1\r\n");
+        const StageComponents& c = components();
+        control().startRequest();
+        QCOMPARE(c.drawButton->text(), QStringLiteral("停止"));
+        QVERIFY(c.stopLabel->isVisibleTo(m_stage.get()));
+        QVERIFY(c.startLabel->isHidden());
+        QCOMPARE(c.spinTimer->period(), 30);
+        QVERIFY(control().ticksLeft() >= 100000 && control().ticksLeft() <= 130000);
+        QCOMPARE(raisedSlots(), QList<int>{1});
+
+        spinTo(5);
+        QCOMPARE(c.prizeSlots[4]->picture(), QByteArray());
+        QCOMPARE(c.winner->picture(), pictureFor(5));
+        QCOMPARE(c.prizeSlots[3]->picture(), pictureFor(4));  // restored from its file
+
+        control().stopRequest();
+        QCOMPARE(control().ticksLeft(), 1);
+        QVERIFY(!c.drawButton->isEnabled());
+        QCOMPARE(c.drawButton->text(), QStringLiteral("停止"));
+        control().spinTick();
+
+        QCOMPARE(control().currentSlot(), 3);
+        QCOMPARE(c.drawButton->text(), QStringLiteral("开始"));
+        QVERIFY(c.drawButton->isEnabled());
+        QCOMPARE(c.spinTimer->period(), 0);
+        QCOMPARE(c.prizeSlots[2]->picture(), pictureFor(3));
+        QCOMPARE(c.prizeSlots[4]->picture(), pictureFor(5));
+        QCOMPARE(c.winner->picture(), pictureFor(3));
+        QCOMPARE(raisedSlots(), QList<int>{3});
+        QVERIFY(c.startLabel->isVisibleTo(m_stage.get()));
+        QCOMPARE(result(3), QStringLiteral("1"));
+        QVERIFY(m_messages.isEmpty());
+
+        control().startRequest();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].caption, QStringLiteral("Rotafor信息提示"));
+        QCOMPARE(m_messages[0].flags, 64);
+        QVERIFY(m_messages[0].text.startsWith(QStringLiteral("1．如果是第一次运行程序")));
+        QVERIFY(m_messages[0].text.contains(QStringLiteral("\r\n\r\n") +
+                                            QString(28, QChar(0x2014)) +
+                                            QStringLiteral("\r\n\r\n2．")));
+        QCOMPARE(c.drawButton->text(), QStringLiteral("开始"));
+        QVERIFY(c.winner->isHidden());
+    }
+
+    void stopJumpsStraightToTheWinner() {
+        startWith("[zbt]\r\nlx=真\r\n");
+        m_stage->prizeDraw().setTable({0, 0, 0, 0, 0, 1, 0, 0});
+        control().startRequest();
+        spinTo(3);
+        control().stopRequest();
+        control().spinTick();
+        QCOMPARE(control().currentSlot(), 6);
+        QCOMPARE(raisedSlots(), QList<int>{6});
+        QCOMPARE(components().prizeSlots[2]->picture(), pictureFor(3));
+        QCOMPARE(components().prizeSlots[3]->picture(), pictureFor(4));
+        QCOMPARE(result(6), QStringLiteral("1"));
+    }
+
+    void highlightWrapsFromEightToOne() {
+        startWith("[zbt]\r\nlx=真\r\n");
+        control().startRequest();
+        spinTo(8);
+        control().spinTick();
+        QCOMPARE(control().currentSlot(), 1);
+        QCOMPARE(raisedSlots(), QList<int>{1});
+        QCOMPARE(components().prizeSlots[7]->picture(), pictureFor(8));
+        QCOMPARE(components().prizeSlots[0]->picture(), QByteArray());
+    }
+
+    void winnerEqualToThePreviousSlotIsShownAgain() {
+        startWith("[zbt]\r\nlx=真\r\n");
+        m_stage->prizeDraw().setTable({0, 0, 0, 1, 0, 0, 0, 0});
+        control().startRequest();
+        spinTo(4);
+        control().stopRequest();
+        control().spinTick();  // would move to 5; lands on 4 again
+        QCOMPARE(control().currentSlot(), 4);
+        QCOMPARE(raisedSlots(), QList<int>{4});
+        QCOMPARE(components().prizeSlots[3]->picture(), pictureFor(4));
+        QCOMPARE(components().winner->picture(), pictureFor(4));
+    }
+
+    void nextStartRaisesSlotOneBesideTheLastWinner() {
+        startWith("[zbt]\r\nlx=真\r\n");
+        m_stage->prizeDraw().setTable({0, 0, 0, 0, 1, 0, 0, 0});
+        control().startRequest();
+        control().stopRequest();
+        control().spinTick();
+        QCOMPARE(control().currentSlot(), 5);
+        control().startRequest();
+        QCOMPARE(raisedSlots(), (QList<int>{1, 5}));
+        QCOMPARE(components().winner->picture(), QByteArray());
+        control().spinTick();  // restores slot 8 from its file, highlights slot 1
+        QCOMPARE(raisedSlots(), (QList<int>{1, 5}));
+        control().spinTick();
+        QCOMPARE(raisedSlots(), (QList<int>{2, 5}));
+    }
+
+    void speedZeroNeverTicks() {
+        startWith("[zbt]\r\nlx=真\r\n滚动速度=0\r\n");
+        control().startRequest();
+        QCOMPARE(components().drawButton->text(), QStringLiteral("停止"));
+        QCOMPARE(components().spinTimer->period(), 0);
+        QVERIFY(!components().spinTimer->isActive());
+    }
+
+    void markerGivesTheFirstCandidateOnce() {
+        startWith("[zbt]\r\nlx=真\r\n");
+        m_stage->prizeDraw().setTable({0, 2, 0, 0, 0, 0, 0, 50});
+        m_stage->armDrawMarker();
+        QVERIFY(components().marker->isVisibleTo(m_stage.get()));
+        control().startRequest();
+        spinTo(7);
+        control().stopRequest();
+        control().spinTick();
+        QCOMPARE(control().currentSlot(), 2);
+        QVERIFY(components().marker->isHidden());
+        QVERIFY(!m_stage->prizeDraw().markerArmed());
+    }
+
+    void autoStopPeriodComesFromTheSeconds() {
+        startWith("[zbt]\r\nlx=真\r\n自动停止=2.5\r\n");
+        control().startRequest();
+        QCOMPARE(components().autoStopTimer->period(), 2500);
+        QVERIFY(QMetaObject::invokeMethod(components().autoStopTimer, "timeout"));
+        QCOMPARE(components().autoStopTimer->period(), 0);
+        QCOMPARE(control().ticksLeft(), 1);
+    }
+
+    void stopRequestWhileIdleOnlyStopsTheAutoStopTimer() {
+        startWith("[zbt]\r\nlx=真\r\n");
+        components().autoStopTimer->setPeriod(5000);
+        control().stopRequest();
+        QCOMPARE(components().autoStopTimer->period(), 0);
+        QCOMPARE(components().drawButton->text(), QStringLiteral("开始"));
+        QVERIFY(!control().isRunning());
+    }
+
+    void secondPressOnStopWhileStoppingStartsANewSpin() {
+        startWith("[zbt]\r\nlx=真\r\n");
+        components().panel.disableEffects->setChecked(false);
+        QPointer<QWidget> effect;
+        control().setEffectFactory([&effect](QWidget* stage) {
+            effect = new QWidget(stage, Qt::Window);
+            return effect.data();
+        });
+        control().startRequest();
+        bool pressedAgain = false;
+        QTimer::singleShot(0, this, [&] {
+            QVERIFY(effect);
+            QVERIFY(!components().drawButton->isEnabled());
+            control().stopRequest();  // the caption still reads 停止
+            pressedAgain = true;
+            QVERIFY(!effect);  // the new start destroyed it
+            QVERIFY(control().isRunning());
+            QVERIFY(control().ticksLeft() >= 100000);
+        });
+        control().stopRequest();
+        QVERIFY(pressedAgain);
+        QVERIFY(control().isRunning());
+        QCOMPARE(components().drawButton->text(), QStringLiteral("停止"));
+    }
+
+    void unstoppedSpinEndsWithAWinnerFromTheCandidates() {
+        startWith("[zbt]\r\n一=0\r\n二=0\r\n三=0\r\n四=0\r\n五=0\r\n六=0\r\n七=2\r\n");
+        control().startRequest();
+        while (control().ticksLeft() > 0) {
+            control().spinTick();
+        }
+        QCOMPARE(control().currentSlot(), 7);
+        QCOMPARE(result(7), QStringLiteral("1"));
+        QVERIFY(!control().isRunning());
+        QCOMPARE(components().drawButton->text(), QStringLiteral("开始"));
+        // The next press starts a new draw instead of being taken as a stop.
+        control().startRequest();
+        QVERIFY(control().isRunning());
+    }
+
+    void unstoppedSpinWithNothingLeftStopsWithoutWinner() {
+        startWith("[zbt]\r\n一=0\r\n二=1\r\n");
+        control().startRequest();
+        // The stock is taken away while the wheel spins.
+        QVERIFY(!m_stage->settings().write(settings::keys::kPrizeNumbers[1], "0"));
+        while (control().ticksLeft() > 0) {
+            control().spinTick();
+        }
+        QCOMPARE(components().drawButton->text(), QStringLiteral("开始"));
+        QCOMPARE(components().spinTimer->period(), 0);
+        QCOMPARE(result(2), QString());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(!control().isRunning());
+    }
+
+    void spaceOnTheFocusedButtonRunsTheDraw() {
+        startWith("[zbt]\r\nlx=真\r\n");
+        m_stage->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_stage.get()));
+        QVERIFY(QMetaObject::invokeMethod(components().focusKeeper, "timeout"));
+        QTRY_VERIFY(components().drawButton->hasFocus());
+        QTest::keyClick(components().drawButton, Qt::Key_Space);
+        QCOMPARE(components().drawButton->text(), QStringLiteral("停止"));
+    }
+};
+
+QTEST_MAIN(DrawControlTest)
+#include "draw_control_test.moc"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+namespace rotafor::test {
+
+// A picture whose left half is `left` and right half is `right`.
+QImage twoColourImage(QSize size, const QColor& left, const QColor& right);
+
+struct EncodeOptions {
+    int quality = 95;
+    bool progressive = false;
+};
+
+// The file content of image saved by Qt in the given format ("JPG", "PNG", ...).
+QByteArray encode(const QImage& image, const char* format, EncodeOptions options = {});
+
+// True when every channel of actual lies within tolerance of expected (JPEG is lossy and
+// smooth scaling blends edges).
+bool isNear(const QColor& actual, const QColor& expected, int tolerance = 24);
+
+QString describe(const QColor& color);
+
+}  // namespace rotafor::test

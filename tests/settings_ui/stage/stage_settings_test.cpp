@@ -1,0 +1,274 @@
+// The settings that live on the stage: the other-settings panel, titles, fonts, background,
+// music and the prize picture pickers.
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/stage/stage_menu.h"
+#include "app/stage/stage_window.h"
+#include "framework/services/common_dialog.h"
+#include "framework/services/files.h"
+#include "framework/services/input_box.h"
+#include "framework/services/message_box.h"
+#include "framework/text/gbk.h"
+#include "framework/widgets/interval_timer.h"
+#include "framework/widgets/picture_box.h"
+#include "framework/widgets/shape_box.h"
+#include "framework/widgets/transparent_label.h"
+
+using namespace rotafor;
+
+class StageSettingsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<StageWindow> m_stage;
+    QList<services::MessageBoxRequest> m_messages;
+    QList<services::InputBoxRequest> m_inputs;
+    std::optional<QString> m_inputAnswer;
+    std::function<bool(services::CommonDialog&)> m_dialogAnswer;
+
+    const StageComponents& components() const { return m_stage->components(); }
+    const SettingsPanel& panel() const { return components().panel; }
+    QString stored(const settings::Key& key) const {
+        return QString::fromStdString(m_stage->settings().read(key));
+    }
+    void trigger(const char* caption) {
+        m_stage->menu().item(QString::fromUtf8(caption))->trigger();
+    }
+    void restart() { m_stage = std::make_unique<StageWindow>(m_dir.path()); }
+    QString configText() const {
+        QFile file(m_dir.filePath("config.a"));
+        file.open(QIODevice::ReadOnly);
+        return QString::fromStdString(text::gbkToUtf8(file.readAll().toStdString()));
+    }
+
+private slots:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        m_messages.clear();
+        m_inputs.clear();
+        m_inputAnswer.reset();
+        m_dialogAnswer = [](services::CommonDialog&) {
+            return false;
+        };
+        services::setMessageBoxHook([this](const services::MessageBoxRequest& request) {
+            m_messages << request;
+            return services::MessageBoxButton::Ok;
+        });
+        services::setInputBoxHook([this](const services::InputBoxRequest& request) {
+            m_inputs << request;
+            return m_inputAnswer;
+        });
+        services::setCommonDialogHook(
+            [this](services::CommonDialog& dialog) { return m_dialogAnswer(dialog); });
+        services::setRunDirectory(m_dir.path());
+        restart();
+    }
+    void cleanup() {
+        m_stage.reset();
+        services::setMessageBoxHook({});
+        services::setInputBoxHook({});
+        services::setCommonDialogHook({});
+    }
+
+    void panelStopsTheFocusKeeperWhileShown() {
+        QCOMPARE(components().focusKeeper->period(), 200);
+        trigger("其它设置");
+        QVERIFY(panel().frame->isVisibleTo(m_stage.get()));
+        QCOMPARE(components().focusKeeper->period(), 0);
+        panel().speed->setText(QStringLiteral("55"));
+        QTest::mouseClick(panel().closeMark, Qt::LeftButton);
+        QVERIFY(panel().frame->isHidden());
+        QCOMPARE(components().focusKeeper->period(), 200);
+        QCOMPARE(stored(settings::keys::kSpeed), QString());  // closing saves nothing
+        QCOMPARE(panel().speed->text(), QStringLiteral("55"));
+    }
+
+    void saveWritesInOrderAndAppliesTheSizes() {
+        trigger("其它设置");
+        panel().winnerWidth->setText(QStringLiteral("320"));
+        panel().winnerHeight->setText(QStringLiteral("240"));
+        panel().speed->setText(QStringLiteral("25"));
+        panel().disableEffects->setChecked(true);
+        panel().autoStop->setText(QStringLiteral("4"));
+        panel().wheelSize->setText(QStringLiteral("3"));
+        panel().save->click();
+        QCOMPARE(configText(),
+                 QStringLiteral(
+                     "[zbt]\r\n界面大小=全屏\r\n奖品图片高=240\r\n奖品图片宽=320\r\n滚动速度=25\r\n"
+                     "禁用特效=真\r\n自动停止=4\r\n计次=3\r\n"));
+        QCOMPARE(components().winner->size(), QSize(320, 240));
+        QVERIFY(panel().frame->isHidden());
+        QCOMPARE(components().focusKeeper->period(), 200);
+        QCOMPARE(components().wheel->size(), QSize(532, 532));
+        QCOMPARE(components().startLabel->geometry(), QRect(201, 194, 126, 148));
+        QVERIFY(m_messages.isEmpty());
+
+        // A later save with 2 gives two steps from the reset layout, not five.
+        components().startLabel->move(0, 0);
+        trigger("转盘放大");
+        panel().wheelSize->setText(QStringLiteral("2"));
+        panel().save->click();
+        QCOMPARE(components().wheel->size(), QSize(484, 484));
+        QCOMPARE(components().prizeSlots[0]->geometry(), QRect(125, 66, 105, 62));
+        QCOMPARE(components().startLabel->geometry(), QRect(183, 177, 115, 135));
+        QCOMPARE(components().startLabel->font().pointSize(), 33);
+        QVERIFY(!components().wheel->mask().contains(QPoint(3, 3)));
+    }
+
+    void saveKeepsAbsurdValuesFromBreakingTheStage() {
+        panel().winnerWidth->setText(QStringLiteral("-50"));
+        panel().winnerHeight->setText(QStringLiteral("99999999"));
+        panel().wheelSize->setText(QStringLiteral("1e9"));
+        panel().save->click();
+        QCOMPARE(components().winner->width(), 0);
+        QCOMPARE(components().winner->height(), QGuiApplication::primaryScreen()->size().height());
+        QVERIFY(components().wheel->width() <= 2160);
+        QCOMPARE(stored(settings::keys::kWinnerHeight), QStringLiteral("99999999"));
+    }
+
+    void failedSaveIsReported() {
+        QVERIFY(QDir(m_dir.path()).removeRecursively());  // the data folder is gone
+        panel().save->click();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].text.startsWith(QStringLiteral("设置未能保存！")));
+        QVERIFY(m_messages[0].text.contains(QStringLiteral("数据文件夹不存在")));
+    }
+
+    void emptyTitleIsStoredAsTheMarkerAndComesBackEmpty() {
+        m_inputAnswer = QString();
+        trigger("主标题");
+        QCOMPARE(m_inputs.size(), 1);
+        QCOMPARE(m_inputs[0].prompt, QStringLiteral("请输入主标题"));
+        QCOMPARE(m_inputs[0].caption, QStringLiteral("请输入主标题"));
+        QCOMPARE(m_inputs[0].initialText, QStringLiteral("购物有奖活动"));
+        QCOMPARE(components().mainTitle->text(), QString());
+        QCOMPARE(stored(settings::keys::kMainTitle), QStringLiteral("\u3000"));
+        restart();
+        QCOMPARE(components().mainTitle->text(), QString());
+        trigger("主标题");
+        QCOMPARE(m_inputs.last().initialText, QStringLiteral("\u3000"));
+    }
+
+    void cancelledTitleChangesNothing() {
+        trigger("副标题");
+        QCOMPARE(m_inputs.size(), 1);
+        QCOMPARE(m_inputs[0].initialText, QStringLiteral("---现场抽奖仪式---"));
+        QCOMPARE(components().subtitle->text(), QStringLiteral("--- 现场抽奖仪式 ---"));
+        QCOMPARE(stored(settings::keys::kSubtitle), QString());
+    }
+
+    void cancelledFontDialogStillStoresTheFontAndResizesTheLabel() {
+        trigger("主标题字体");
+        QCOMPARE(stored(settings::keys::kMainTitleFont), QStringLiteral("宋体"));
+        QCOMPARE(stored(settings::keys::kMainTitleFontSize), QStringLiteral("50"));
+        QCOMPARE(stored(settings::keys::kMainTitleColour), QStringLiteral("65535"));
+        QCOMPARE(components().mainTitle->height(), 90);
+    }
+
+    void confirmedFontIsAppliedAndOnlyNameSizeColourSurvive() {
+        m_dialogAnswer = [](services::CommonDialog& dialog) {
+            dialog.setFontName(QStringLiteral("隶书"));
+            dialog.setFontSize(36);
+            dialog.setBold(false);
+            dialog.setItalic(true);
+            dialog.setColour(255);
+            return true;
+        };
+        trigger("副标题字体");
+        TransparentLabel* title = components().subtitle;
+        QCOMPARE(title->font().family(), QStringLiteral("隶书"));
+        QCOMPARE(title->font().pointSize(), 36);
+        QVERIFY(title->font().italic());
+        QVERIFY(!title->font().bold());
+        QCOMPARE(title->textColor(), QColor(255, 0, 0));
+        QCOMPARE(title->height(), 64);
+        QCOMPARE(stored(settings::keys::kSubtitleColour), QStringLiteral("255"));
+        restart();
+        QCOMPARE(components().subtitle->font().family(), QStringLiteral("隶书"));
+        QCOMPARE(components().subtitle->font().pointSize(), 36);
+        QVERIFY(components().subtitle->font().bold());  // as designed
+        QVERIFY(!components().subtitle->font().italic());
+    }
+
+    void backgroundPictureIsCopiedShownAndRemoved() {
+        const QString source = m_dir.filePath("chosen.jpg");
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(source, "JPG"));
+        m_dialogAnswer = [source](services::CommonDialog& dialog) {
+            if (dialog.filter() != QStringLiteral("图形文件(*.jpg)|*.jpg")) {
+                return false;
+            }
+            dialog.setFileName(source);
+            return true;
+        };
+        components().winner->show();
+        trigger("更换背景图");
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("底图.jpg"))));
+        QCOMPARE(m_stage->backgroundPicture(), services::readFile(source));
+        QVERIFY(components().winner->isHidden());
+
+        trigger("取消背景图");
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("底图.jpg"))));
+        QVERIFY(m_stage->backgroundPicture().isEmpty());
+    }
+
+    void musicFileIsCopiedAndTheSwitchIsStored() {
+        const QString source = m_dir.filePath("song.mp3");
+        QFile song(source);
+        QVERIFY(song.open(QIODevice::WriteOnly));
+        song.write("ID3 not really music");
+        song.close();
+        m_dialogAnswer = [source](services::CommonDialog& dialog) {
+            dialog.setFileName(source);
+            return dialog.filter() == QStringLiteral("音乐文件(*.mp3)|*.mp3");
+        };
+        trigger("更换背景音乐");
+        QCOMPARE(services::readFile(m_dir.filePath("wav/bjyy.mp3")),
+                 QByteArray("ID3 not really music"));
+
+        trigger("禁用背景音乐");
+        QCOMPARE(stored(settings::keys::kMusic), QStringLiteral("假"));
+        QVERIFY(!m_stage->menu().item(QStringLiteral("启用背景音乐"))->isChecked());
+        QVERIFY(m_stage->menu().item(QStringLiteral("禁用背景音乐"))->isChecked());
+        trigger("启用背景音乐");
+        QCOMPARE(stored(settings::keys::kMusic), QStringLiteral("真"));
+        QVERIFY(m_stage->menu().item(QStringLiteral("启用背景音乐"))->isChecked());
+        QVERIFY(!m_stage->menu().item(QStringLiteral("禁用背景音乐"))->isChecked());
+    }
+
+    void doubleClickReplacesThePrizePicture() {
+        const QString source = m_dir.filePath("prize.jpg");
+        QFile prize(source);
+        QVERIFY(prize.open(QIODevice::WriteOnly));
+        prize.write("\xFF\xD8 a prize");
+        prize.close();
+        int dialogs = 0;
+        m_dialogAnswer = [&](services::CommonDialog& dialog) {
+            ++dialogs;
+            dialog.setFileName(source);
+            return dialogs == 1;  // the second time the operator cancels
+        };
+        QTest::mouseDClick(components().prizeSlots[3], Qt::LeftButton);
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(services::readFile(m_dir.filePath(QStringLiteral("奖品图片/4.jpg"))),
+                 QByteArray("\xFF\xD8 a prize"));
+        QCOMPARE(components().prizeSlots[3]->picture(), QByteArray("\xFF\xD8 a prize"));
+
+        QTest::mouseDClick(components().prizeSlots[6], Qt::LeftButton);
+        QCOMPARE(dialogs, 2);
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("奖品图片/7.jpg"))));
+    }
+};
+
+QTEST_MAIN(StageSettingsTest)
+#include "stage_settings_test.moc"
