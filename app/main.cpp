@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "app/program_options.h"
 #include "app/simulate_command.h"
@@ -18,6 +20,15 @@ void useChineseFonts() {
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
     QFont::insertSubstitution(QStringLiteral("隶书"), QStringLiteral("AR PL UKai CN"));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+}
+
+// Qt's own dialogs (files, fonts, colours) in Chinese, like the rest of the program.
+void useChineseDialogs(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    }
 }
 
 }  // namespace
@@ -61,6 +72,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Rotafor"));
     QApplication::setApplicationVersion(QString::fromUtf8(rotafor::build::kVersion));
     useChineseFonts();
+    useChineseDialogs(application);
     rotafor::services::setRunDirectory(dataDirectory);
 
     rotafor::StageWindow stage(dataDirectory);

@@ -24,6 +24,7 @@
 #include "settings_ui/stage/other_settings_panel.h"
 #include "settings_ui/stage/prize_picture_picker.h"
 #include "settings_ui/stage/stage_dressing.h"
+#include "settings_ui/windows/password_gate.h"
 
 namespace rotafor {
 namespace {
@@ -62,6 +63,14 @@ StageWindow::~StageWindow() = default;
 WheelWidgets StageWindow::wheel() const {
     return {m_components.wheel, m_components.wheelBackground, m_components.startLabel,
             m_components.stopLabel, m_components.prizeSlots};
+}
+
+std::array<QByteArray, draw::kSlotCount> StageWindow::prizePictures() const {
+    std::array<QByteArray, draw::kSlotCount> pictures;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        pictures[i] = m_components.prizeSlots[i]->picture();
+    }
+    return pictures;
 }
 
 void StageWindow::setBackgroundPicture(const QByteArray& bytes) {
@@ -236,6 +245,12 @@ void StageWindow::connectMenu() {
     for (int style = 1; style <= 5; ++style) {
         on(styles[style - 1], [this, style] { chooseStyle(style); });
     }
+    on("奖项设置", [this] {
+        openPrizeSettingsGate(
+            this, m_settings, prizePictures(),
+            [this](const draw::PrizeTable& table) { m_prizeDraw.setTable(table); });
+    });
+    on("中奖结果", [this] { openResultsGate(this, m_settings, prizePictures()); });
     on("转盘放大", [this] { enlargeWheel(wheel()); });
     on("全屏", [this] { applyFullScreenMode(); });
     on("窗口", [this] { applyWindowMode(); });

@@ -35,6 +35,9 @@ public:
     DrawControl& drawControl() const { return *m_drawControl; }
     services::SoundPlayer& sound() const { return *m_sound; }
 
+    // The pictures the prize boxes of the ring show now.
+    std::array<QByteArray, draw::kSlotCount> prizePictures() const;
+
     // Drawn stretched over the whole stage; empty shows the red background colour.
     void setBackgroundPicture(const QByteArray& bytes);
     const QByteArray& backgroundPicture() const { return m_background; }

@@ -13,7 +13,7 @@
 #include "framework/widgets/interval_timer.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
-#include "settings_ui/stage/save_failure.h"
+#include "settings_ui/write_failure.h"
 
 namespace rotafor {
 namespace {
@@ -92,7 +92,7 @@ void OtherSettingsPanel::save() {
     close();
     write(keys::kSizeSteps, p.wheelSize->text());
     resetWheel(m_stage.wheel(), integerOf(p.wheelSize));
-    reportSaveFailure(failure);
+    reportSettingsNotSaved(failure, store);
 }
 
 }  // namespace rotafor

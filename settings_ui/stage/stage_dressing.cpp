@@ -12,7 +12,7 @@
 #include "framework/services/input_box.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/transparent_label.h"
-#include "settings_ui/stage/save_failure.h"
+#include "settings_ui/write_failure.h"
 
 namespace rotafor {
 namespace {
@@ -52,7 +52,8 @@ void StageDressing::editTitle(bool mainTitle) {
     }
     const StageComponents& c = m_stage.components();
     (mainTitle ? c.mainTitle : c.subtitle)->setText(*entered);
-    reportSaveFailure(m_stage.settings().writeTitle(which, entered->toStdString()));
+    reportSettingsNotSaved(m_stage.settings().writeTitle(which, entered->toStdString()),
+                           m_stage.settings());
 }
 
 void StageDressing::chooseTitleFont(bool mainTitle) {
@@ -72,10 +73,11 @@ void StageDressing::chooseTitleFont(bool mainTitle) {
         label->setTextColor(services::colourFromValue(dialog.colour()));
     }
     const QFont font = label->font();
-    reportSaveFailure(m_stage.settings().writeTitleFont(
-        mainTitle ? settings::Title::Main : settings::Title::Sub, font.family().toStdString(),
-        std::to_string(font.pointSize()),
-        std::to_string(services::valueFromColour(label->textColor()))));
+    reportSettingsNotSaved(m_stage.settings().writeTitleFont(
+                               mainTitle ? settings::Title::Main : settings::Title::Sub,
+                               font.family().toStdString(), std::to_string(font.pointSize()),
+                               std::to_string(services::valueFromColour(label->textColor()))),
+                           m_stage.settings());
     label->resize(label->width(),
                   static_cast<int>(std::floor(font.pointSize() * kTitleHeightPerPoint)));
 }
@@ -113,7 +115,7 @@ void StageDressing::changeMusic() {
 void StageDressing::switchMusic(bool on) {
     m_stage.menu().item(QStringLiteral("启用背景音乐"))->setChecked(on);
     m_stage.menu().item(QStringLiteral("禁用背景音乐"))->setChecked(!on);
-    reportSaveFailure(m_stage.settings().writeMusicEnabled(on));
+    reportSettingsNotSaved(m_stage.settings().writeMusicEnabled(on), m_stage.settings());
 }
 
 }  // namespace rotafor

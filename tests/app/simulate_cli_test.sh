@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$fixture"/config.a "$fixture"/jieguo.a "$work"/
 chmod u+w "$work"/*.a
-before=$(cd "$work" && ls -la --time-style=full-iso && sha256sum config.a jieguo.a)
+before=$(cd "$work" && ls -lA --time-style=full-iso && sha256sum config.a jieguo.a)
 
 out=$("$rotafor" --simulate 200 --data-dir "$work")
 echo "$out"
@@ -20,7 +20,7 @@ grep -Eq '^1 +0 +0 ' <<<"$out" || fail "slot 1 row"
 grep -Eq '^8 +59 +59 +44\.03% +44\.03%$' <<<"$out" || fail "slot 8 row"
 grep -q "Seeds (simulated millisecond clock): " <<<"$out" || fail "seed range"
 
-after=$(cd "$work" && ls -la --time-style=full-iso && sha256sum config.a jieguo.a)
+after=$(cd "$work" && ls -lA --time-style=full-iso && sha256sum config.a jieguo.a)
 [ "$before" = "$after" ] || fail "the data folder changed"
 
 "$rotafor" --simulate abc --data-dir "$work" >/dev/null 2>&1 && fail "a bad count was accepted"

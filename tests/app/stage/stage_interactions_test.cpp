@@ -8,10 +8,11 @@
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
 #include "framework/services/files.h"
-#include "framework/services/message_box.h"
+#include "framework/services/scoped_hooks.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
+#include "support/stage_data.h"
 
 using namespace rotafor;
 
@@ -19,9 +20,9 @@ class StageInteractionsTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    std::optional<testing::StageData> m_data;
+    std::optional<services::ScopedMessageBoxHook> m_messages;
     std::unique_ptr<StageWindow> m_stage;
-    QList<services::MessageBoxRequest> m_messages;
     int m_answer = services::MessageBoxButton::Ok;
 
     const StageComponents& components() const { return m_stage->components(); }
@@ -39,23 +40,17 @@ private:
 
 private slots:
     void init() {
-        QVERIFY(m_dir.isValid());
-        QDir(m_dir.path()).removeRecursively();
-        QDir().mkpath(m_dir.path());
-        m_messages.clear();
+        m_data.emplace();
         m_answer = services::MessageBoxButton::Ok;
-        services::setMessageBoxHook([this](const services::MessageBoxRequest& request) {
-            m_messages << request;
-            return m_answer;
-        });
-        services::setRunDirectory(m_dir.path());
-        m_stage = std::make_unique<StageWindow>(m_dir.path());
+        m_messages.emplace([this](const services::MessageBoxRequest&) { return m_answer; });
+        m_stage = std::make_unique<StageWindow>(m_data->path());
         m_stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_stage.get()));
     }
     void cleanup() {
         m_stage.reset();
-        services::setMessageBoxHook({});
+        m_messages.reset();
+        m_data.reset();
     }
 
     void sizeModesResizeTheStageAndAreStored() {
@@ -147,10 +142,10 @@ private slots:
 
     void helpShowsItsMessage() {
         m_stage->menu().item(QStringLiteral("帮助"))->trigger();
-        QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].caption, QStringLiteral("Rotafor帮助信息！"));
-        QCOMPARE(m_messages[0].flags, 0);
-        QCOMPARE(m_messages[0].text,
+        QCOMPARE(m_messages->requests().size(), 1);
+        QCOMPARE(m_messages->requests()[0].caption, QStringLiteral("Rotafor帮助信息！"));
+        QCOMPARE(m_messages->requests()[0].flags, 0);
+        QCOMPARE(m_messages->requests()[0].text,
                  QStringLiteral("1.双击各个图片，可以选择自己的抽奖图片！("
                                 "图片不要过大，100K以下最好！)\r\n2.右键弹出菜单！"));
     }
@@ -159,10 +154,10 @@ private slots:
         m_answer = services::MessageBoxButton::Cancel;
         QVERIFY(!m_stage->close());
         QVERIFY(m_stage->isVisible());
-        QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].text, QStringLiteral("确定退出程序吗？"));
-        QCOMPARE(m_messages[0].caption, QStringLiteral("确定退出吗？"));
-        QCOMPARE(m_messages[0].flags, 1);
+        QCOMPARE(m_messages->requests().size(), 1);
+        QCOMPARE(m_messages->requests()[0].text, QStringLiteral("确定退出程序吗？"));
+        QCOMPARE(m_messages->requests()[0].caption, QStringLiteral("确定退出吗？"));
+        QCOMPARE(m_messages->requests()[0].flags, 1);
         m_answer = services::MessageBoxButton::Ok;
         QVERIFY(m_stage->close());
     }
@@ -174,7 +169,7 @@ private slots:
         QVERIFY(!m_stage->menu().item(QStringLiteral("样式一"))->isChecked());
         QVERIFY(m_stage->menu().item(QStringLiteral("样式三"))->isChecked());
         // The next start-up shows it again.
-        m_stage = std::make_unique<StageWindow>(m_dir.path());
+        m_stage = std::make_unique<StageWindow>(m_data->path());
         QCOMPARE(components().wheelBackground->picture(), wheelStylePicture(3));
         QVERIFY(m_stage->menu().item(QStringLiteral("样式三"))->isChecked());
     }

@@ -12,20 +12,14 @@
 #include "draw/wheel_view.h"
 #include "framework/services/files.h"
 #include "framework/services/message_box.h"
-#include "framework/text/gbk.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
+#include "support/stage_data.h"
 
 using namespace rotafor;
 
 namespace {
-
-void writeGbk(const QString& path, const QString& utf8) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(text::utf8ToGbk(utf8.toStdString())));
-}
 
 QString checkedStyles(const StageMenu& menu) {
     QString marks;
@@ -41,27 +35,25 @@ class StageStartupTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    std::optional<testing::StageData> m_data;
     std::unique_ptr<StageWindow> m_stage;
 
     StageWindow& startWith(const QString& settings) {
         if (!settings.isNull()) {
-            writeGbk(m_dir.filePath("config.a"), settings);
+            m_data->writeSettings(settings);
         }
-        services::setRunDirectory(m_dir.path());
-        m_stage = std::make_unique<StageWindow>(m_dir.path());
+        m_stage = std::make_unique<StageWindow>(m_data->path());
         return *m_stage;
     }
 
     QSize screen() const { return QGuiApplication::primaryScreen()->geometry().size(); }
 
 private slots:
-    void init() {
-        QVERIFY(m_dir.isValid());
-        QDir(m_dir.path()).removeRecursively();
-        QDir().mkpath(m_dir.path());
+    void init() { m_data.emplace(); }
+    void cleanup() {
+        m_stage.reset();
+        m_data.reset();
     }
-    void cleanup() { m_stage.reset(); }
 
     void firstRunBuildsTheDesignedStageAndWritesOnlyTheSizeMode() {
         StageWindow& stage = startWith(QString());
@@ -93,12 +85,8 @@ private slots:
         QVERIFY(c.panel.frame->isHidden());
         QCOMPARE(c.panel.speed->text(), QStringLiteral("30"));
         QCOMPARE(c.panel.autoStop->text(), QStringLiteral("0"));
-        QVERIFY(QDir(m_dir.filePath(QStringLiteral("奖品图片"))).exists());
-
-        QFile config(m_dir.filePath("config.a"));
-        QVERIFY(config.open(QIODevice::ReadOnly));
-        QCOMPARE(config.readAll(),
-                 QByteArray::fromStdString(text::utf8ToGbk("[zbt]\r\n界面大小=全屏\r\n")));
+        QVERIFY(QDir(m_data->filePath(QStringLiteral("奖品图片"))).exists());
+        QCOMPARE(m_data->settingsText(), QStringLiteral("[zbt]\r\n界面大小=全屏\r\n"));
     }
 
     void settingsShapeTheStage_data() {
@@ -210,13 +198,9 @@ private slots:
     }
 
     void brokenPrizePictureShowsNothing() {
-        QDir(m_dir.path()).mkpath(QStringLiteral("奖品图片"));
-        QFile broken(m_dir.filePath(QStringLiteral("奖品图片/1.jpg")));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
         QByteArray bytes("\xFF\xD8\xFF\xE0 not really a picture", 26);
         bytes += QByteArray(500, '\x7F');
-        broken.write(bytes);
-        broken.close();
+        m_data->writeFile(QStringLiteral("奖品图片/1.jpg"), bytes);
 
         StageWindow& stage = startWith(QString());
         stage.show();

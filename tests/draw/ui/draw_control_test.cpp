@@ -10,21 +10,15 @@
 
 #include "app/stage/stage_window.h"
 #include "framework/services/files.h"
-#include "framework/services/message_box.h"
-#include "framework/text/gbk.h"
+#include "framework/services/scoped_hooks.h"
 #include "framework/widgets/interval_timer.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/transparent_label.h"
+#include "support/stage_data.h"
 
 using namespace rotafor;
 
 namespace {
-
-void writeGbk(const QString& path, const QString& utf8) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(text::utf8ToGbk(utf8.toStdString())));
-}
 
 QByteArray pictureFor(int slot) {
     return QByteArray("picture of slot ") + QByteArray::number(slot);
@@ -36,20 +30,16 @@ class DrawControlTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    std::optional<testing::StageData> m_data;
+    std::optional<services::ScopedMessageBoxHook> m_messages;
     std::unique_ptr<StageWindow> m_stage;
-    QList<services::MessageBoxRequest> m_messages;
 
     StageWindow& startWith(const QString& settings) {
-        writeGbk(m_dir.filePath("config.a"), settings);
-        QDir(m_dir.path()).mkpath(QStringLiteral("奖品图片"));
+        m_data->writeSettings(settings);
         for (int slot = 1; slot <= 8; ++slot) {
-            QFile file(m_dir.filePath(QStringLiteral("奖品图片/%1.jpg").arg(slot)));
-            file.open(QIODevice::WriteOnly);
-            file.write(pictureFor(slot));
+            m_data->writeFile(QStringLiteral("奖品图片/%1.jpg").arg(slot), pictureFor(slot));
         }
-        services::setRunDirectory(m_dir.path());
-        m_stage = std::make_unique<StageWindow>(m_dir.path());
+        m_stage = std::make_unique<StageWindow>(m_data->path());
         components().panel.disableEffects->setChecked(true);
         return *m_stage;
     }
@@ -79,18 +69,13 @@ private:
 
 private slots:
     void init() {
-        QVERIFY(m_dir.isValid());
-        QDir(m_dir.path()).removeRecursively();
-        QDir().mkpath(m_dir.path());
-        m_messages.clear();
-        services::setMessageBoxHook([this](const services::MessageBoxRequest& request) {
-            m_messages << request;
-            return services::MessageBoxButton::Ok;
-        });
+        m_data.emplace();
+        m_messages.emplace();
     }
     void cleanup() {
         m_stage.reset();
-        services::setMessageBoxHook({});
+        m_messages.reset();
+        m_data.reset();
     }
 
     void wholeDrawUsesUpTheOnlyPrize() {
@@ -125,16 +110,17 @@ private slots:
         QCOMPARE(raisedSlots(), QList<int>{3});
         QVERIFY(c.startLabel->isVisibleTo(m_stage.get()));
         QCOMPARE(result(3), QStringLiteral("1"));
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_messages->requests().isEmpty());
 
         control().startRequest();
-        QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].caption, QStringLiteral("Rotafor信息提示"));
-        QCOMPARE(m_messages[0].flags, 64);
-        QVERIFY(m_messages[0].text.startsWith(QStringLiteral("1．如果是第一次运行程序")));
-        QVERIFY(m_messages[0].text.contains(QStringLiteral("\r\n\r\n") +
-                                            QString(28, QChar(0x2014)) +
-                                            QStringLiteral("\r\n\r\n2．")));
+        QCOMPARE(m_messages->requests().size(), 1);
+        QCOMPARE(m_messages->requests()[0].caption, QStringLiteral("Rotafor信息提示"));
+        QCOMPARE(m_messages->requests()[0].flags, 64);
+        QVERIFY(
+            m_messages->requests()[0].text.startsWith(QStringLiteral("1．如果是第一次运行程序")));
+        QVERIFY(m_messages->requests()[0].text.contains(QStringLiteral("\r\n\r\n") +
+                                                        QString(28, QChar(0x2014)) +
+                                                        QStringLiteral("\r\n\r\n2．")));
         QCOMPARE(c.drawButton->text(), QStringLiteral("开始"));
         QVERIFY(c.winner->isHidden());
     }
@@ -284,7 +270,7 @@ private slots:
         QCOMPARE(components().drawButton->text(), QStringLiteral("开始"));
         QCOMPARE(components().spinTimer->period(), 0);
         QCOMPARE(result(2), QString());
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages->requests().size(), 1);
         QVERIFY(!control().isRunning());
     }
 

@@ -10,15 +10,13 @@
 
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
-#include "framework/services/common_dialog.h"
 #include "framework/services/files.h"
-#include "framework/services/input_box.h"
-#include "framework/services/message_box.h"
-#include "framework/text/gbk.h"
+#include "framework/services/scoped_hooks.h"
 #include "framework/widgets/interval_timer.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
+#include "support/stage_data.h"
 
 using namespace rotafor;
 
@@ -26,12 +24,13 @@ class StageSettingsTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<StageWindow> m_stage;
-    QList<services::MessageBoxRequest> m_messages;
-    QList<services::InputBoxRequest> m_inputs;
+    std::optional<testing::StageData> m_data;
+    std::optional<services::ScopedMessageBoxHook> m_messages;
+    std::optional<services::ScopedInputBoxHook> m_inputs;
+    std::optional<services::ScopedCommonDialogHook> m_dialogs;
     std::optional<QString> m_inputAnswer;
     std::function<bool(services::CommonDialog&)> m_dialogAnswer;
+    std::unique_ptr<StageWindow> m_stage;
 
     const StageComponents& components() const { return m_stage->components(); }
     const SettingsPanel& panel() const { return components().panel; }
@@ -41,42 +40,29 @@ private:
     void trigger(const char* caption) {
         m_stage->menu().item(QString::fromUtf8(caption))->trigger();
     }
-    void restart() { m_stage = std::make_unique<StageWindow>(m_dir.path()); }
-    QString configText() const {
-        QFile file(m_dir.filePath("config.a"));
-        file.open(QIODevice::ReadOnly);
-        return QString::fromStdString(text::gbkToUtf8(file.readAll().toStdString()));
-    }
+    void restart() { m_stage = std::make_unique<StageWindow>(m_data->path()); }
+    const QList<services::MessageBoxRequest>& messages() const { return m_messages->requests(); }
+    const QList<services::InputBoxRequest>& inputs() const { return m_inputs->requests(); }
 
 private slots:
     void init() {
-        QVERIFY(m_dir.isValid());
-        QDir(m_dir.path()).removeRecursively();
-        QDir().mkpath(m_dir.path());
-        m_messages.clear();
-        m_inputs.clear();
+        m_data.emplace();
         m_inputAnswer.reset();
         m_dialogAnswer = [](services::CommonDialog&) {
             return false;
         };
-        services::setMessageBoxHook([this](const services::MessageBoxRequest& request) {
-            m_messages << request;
-            return services::MessageBoxButton::Ok;
-        });
-        services::setInputBoxHook([this](const services::InputBoxRequest& request) {
-            m_inputs << request;
-            return m_inputAnswer;
-        });
-        services::setCommonDialogHook(
+        m_messages.emplace();
+        m_inputs.emplace([this](const services::InputBoxRequest&) { return m_inputAnswer; });
+        m_dialogs.emplace(
             [this](services::CommonDialog& dialog) { return m_dialogAnswer(dialog); });
-        services::setRunDirectory(m_dir.path());
         restart();
     }
     void cleanup() {
         m_stage.reset();
-        services::setMessageBoxHook({});
-        services::setInputBoxHook({});
-        services::setCommonDialogHook({});
+        m_dialogs.reset();
+        m_inputs.reset();
+        m_messages.reset();
+        m_data.reset();
     }
 
     void panelStopsTheFocusKeeperWhileShown() {
@@ -101,7 +87,7 @@ private slots:
         panel().autoStop->setText(QStringLiteral("4"));
         panel().wheelSize->setText(QStringLiteral("3"));
         panel().save->click();
-        QCOMPARE(configText(),
+        QCOMPARE(m_data->settingsText(),
                  QStringLiteral(
                      "[zbt]\r\n界面大小=全屏\r\n奖品图片高=240\r\n奖品图片宽=320\r\n滚动速度=25\r\n"
                      "禁用特效=真\r\n自动停止=4\r\n计次=3\r\n"));
@@ -110,7 +96,7 @@ private slots:
         QCOMPARE(components().focusKeeper->period(), 200);
         QCOMPARE(components().wheel->size(), QSize(532, 532));
         QCOMPARE(components().startLabel->geometry(), QRect(201, 194, 126, 148));
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(messages().isEmpty());
 
         // A later save with 2 gives two steps from the reset layout, not five.
         components().startLabel->move(0, 0);
@@ -136,32 +122,32 @@ private slots:
     }
 
     void failedSaveIsReported() {
-        QVERIFY(QDir(m_dir.path()).removeRecursively());  // the data folder is gone
+        QVERIFY(QDir(m_data->path()).removeRecursively());  // the data folder is gone
         panel().save->click();
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages[0].text.startsWith(QStringLiteral("设置未能保存！")));
-        QVERIFY(m_messages[0].text.contains(QStringLiteral("数据文件夹不存在")));
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages()[0].text.startsWith(QStringLiteral("设置未能保存！")));
+        QVERIFY(messages()[0].text.contains(QStringLiteral("数据文件夹不存在")));
     }
 
     void emptyTitleIsStoredAsTheMarkerAndComesBackEmpty() {
         m_inputAnswer = QString();
         trigger("主标题");
-        QCOMPARE(m_inputs.size(), 1);
-        QCOMPARE(m_inputs[0].prompt, QStringLiteral("请输入主标题"));
-        QCOMPARE(m_inputs[0].caption, QStringLiteral("请输入主标题"));
-        QCOMPARE(m_inputs[0].initialText, QStringLiteral("购物有奖活动"));
+        QCOMPARE(inputs().size(), 1);
+        QCOMPARE(inputs()[0].prompt, QStringLiteral("请输入主标题"));
+        QCOMPARE(inputs()[0].caption, QStringLiteral("请输入主标题"));
+        QCOMPARE(inputs()[0].initialText, QStringLiteral("购物有奖活动"));
         QCOMPARE(components().mainTitle->text(), QString());
         QCOMPARE(stored(settings::keys::kMainTitle), QStringLiteral("\u3000"));
         restart();
         QCOMPARE(components().mainTitle->text(), QString());
         trigger("主标题");
-        QCOMPARE(m_inputs.last().initialText, QStringLiteral("\u3000"));
+        QCOMPARE(inputs().last().initialText, QStringLiteral("\u3000"));
     }
 
     void cancelledTitleChangesNothing() {
         trigger("副标题");
-        QCOMPARE(m_inputs.size(), 1);
-        QCOMPARE(m_inputs[0].initialText, QStringLiteral("---现场抽奖仪式---"));
+        QCOMPARE(inputs().size(), 1);
+        QCOMPARE(inputs()[0].initialText, QStringLiteral("---现场抽奖仪式---"));
         QCOMPARE(components().subtitle->text(), QStringLiteral("--- 现场抽奖仪式 ---"));
         QCOMPARE(stored(settings::keys::kSubtitle), QString());
     }
@@ -200,7 +186,7 @@ private slots:
     }
 
     void backgroundPictureIsCopiedShownAndRemoved() {
-        const QString source = m_dir.filePath("chosen.jpg");
+        const QString source = m_data->filePath("chosen.jpg");
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::blue);
         QVERIFY(picture.save(source, "JPG"));
@@ -213,27 +199,24 @@ private slots:
         };
         components().winner->show();
         trigger("更换背景图");
-        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("底图.jpg"))));
+        QVERIFY(QFile::exists(m_data->filePath(QStringLiteral("底图.jpg"))));
         QCOMPARE(m_stage->backgroundPicture(), services::readFile(source));
         QVERIFY(components().winner->isHidden());
 
         trigger("取消背景图");
-        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("底图.jpg"))));
+        QVERIFY(!QFile::exists(m_data->filePath(QStringLiteral("底图.jpg"))));
         QVERIFY(m_stage->backgroundPicture().isEmpty());
     }
 
     void musicFileIsCopiedAndTheSwitchIsStored() {
-        const QString source = m_dir.filePath("song.mp3");
-        QFile song(source);
-        QVERIFY(song.open(QIODevice::WriteOnly));
-        song.write("ID3 not really music");
-        song.close();
+        const QString source = m_data->filePath("song.mp3");
+        m_data->writeFile(QStringLiteral("song.mp3"), "ID3 not really music");
         m_dialogAnswer = [source](services::CommonDialog& dialog) {
             dialog.setFileName(source);
             return dialog.filter() == QStringLiteral("音乐文件(*.mp3)|*.mp3");
         };
         trigger("更换背景音乐");
-        QCOMPARE(services::readFile(m_dir.filePath("wav/bjyy.mp3")),
+        QCOMPARE(services::readFile(m_data->filePath("wav/bjyy.mp3")),
                  QByteArray("ID3 not really music"));
 
         trigger("禁用背景音乐");
@@ -247,11 +230,8 @@ private slots:
     }
 
     void doubleClickReplacesThePrizePicture() {
-        const QString source = m_dir.filePath("prize.jpg");
-        QFile prize(source);
-        QVERIFY(prize.open(QIODevice::WriteOnly));
-        prize.write("\xFF\xD8 a prize");
-        prize.close();
+        const QString source = m_data->filePath("prize.jpg");
+        m_data->writeFile(QStringLiteral("prize.jpg"), "\xFF\xD8 a prize");
         int dialogs = 0;
         m_dialogAnswer = [&](services::CommonDialog& dialog) {
             ++dialogs;
@@ -260,13 +240,13 @@ private slots:
         };
         QTest::mouseDClick(components().prizeSlots[3], Qt::LeftButton);
         QCOMPARE(dialogs, 1);
-        QCOMPARE(services::readFile(m_dir.filePath(QStringLiteral("奖品图片/4.jpg"))),
+        QCOMPARE(services::readFile(m_data->filePath(QStringLiteral("奖品图片/4.jpg"))),
                  QByteArray("\xFF\xD8 a prize"));
         QCOMPARE(components().prizeSlots[3]->picture(), QByteArray("\xFF\xD8 a prize"));
 
         QTest::mouseDClick(components().prizeSlots[6], Qt::LeftButton);
         QCOMPARE(dialogs, 2);
-        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("奖品图片/7.jpg"))));
+        QVERIFY(!QFile::exists(m_data->filePath(QStringLiteral("奖品图片/7.jpg"))));
     }
 };
 

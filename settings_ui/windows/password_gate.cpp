@@ -1,0 +1,33 @@
+#include "settings_ui/windows/password_gate.h"
+
+#include "framework/services/input_box.h"
+#include "framework/services/message_box.h"
+#include "settings_ui/windows/password_check.h"
+#include "settings_ui/windows/results_window.h"
+
+namespace rotafor {
+
+void openPrizeSettingsGate(QWidget* stage, const settings::SettingsStore& store,
+                           const std::array<QByteArray, draw::kSlotCount>& stagePictures,
+                           std::function<void(const draw::PrizeTable&)> onConfirmed) {
+    PasswordWindow window(store, stagePictures, std::move(onConfirmed), stage);
+    window.exec();
+}
+
+void openResultsGate(QWidget* stage, const settings::SettingsStore& store,
+                     const std::array<QByteArray, draw::kSlotCount>& stagePictures) {
+    const auto entered = services::inputBox(
+        QStringLiteral("请输入密码（这里密码与奖项设置是同一个密码，初始密码为空！）"),
+        QStringLiteral("请输入密码"), QString(), services::InputKind::Password);
+    if (!entered) {
+        return;
+    }
+    if (!isStoredPassword(store, *entered)) {
+        services::messageBox(QStringLiteral("密码不正确！"));
+        return;
+    }
+    ResultsWindow window(store, stagePictures, stage);
+    window.exec();
+}
+
+}  // namespace rotafor

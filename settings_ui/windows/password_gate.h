@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include <QByteArray>
+
+#include "app/settings_store.h"
+#include "draw/candidate_list.h"
+#include "settings_ui/windows/password_window.h"
+
+class QWidget;
+
+namespace rotafor {
+
+// "奖项设置": the password window, modal over the stage; the right password opens the prize
+// settings window, modal as well, whose "确定" hands the new prize number table to
+// `onConfirmed`. Returns when both windows have closed.
+void openPrizeSettingsGate(QWidget* stage, const settings::SettingsStore& store,
+                           const std::array<QByteArray, draw::kSlotCount>& stagePictures,
+                           std::function<void(const draw::PrizeTable&)> onConfirmed);
+
+// "中奖结果": asks for the password in a masked input box (one try); the right password opens
+// the results window, modal over the stage. Returns when it has closed.
+void openResultsGate(QWidget* stage, const settings::SettingsStore& store,
+                     const std::array<QByteArray, draw::kSlotCount>& stagePictures);
+
+}  // namespace rotafor

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+
+#include <QByteArray>
+#include <QDialog>
+
+#include "app/settings_store.h"
+
+class QLineEdit;
+
+namespace rotafor {
+
+// The results window "中奖结果": how many times each prize has been won, as the results file
+// held it when the window opened, and the command that clears all counts.
+class ResultsWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    // `stagePictures`: the pictures of the stage's slots 1..8, shown beside the counts.
+    ResultsWindow(const settings::SettingsStore& store,
+                  const std::array<QByteArray, draw::kSlotCount>& stagePictures,
+                  QWidget* parent = nullptr);
+
+private:
+    void build(const std::array<QByteArray, draw::kSlotCount>& stagePictures);
+    void clearCounts();
+
+    settings::SettingsStore m_store;
+    std::array<QLineEdit*, draw::kSlotCount> m_counts{};
+};
+
+}  // namespace rotafor

@@ -1,0 +1,332 @@
+// The password in front of the prize settings and the results, and changing it.
+#include "settings_ui/windows/password_gate.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "framework/services/scoped_hooks.h"
+#include "framework/text/gbk.h"
+#include "settings_ui/password.h"
+#include "window_test_support.h"
+
+using namespace rotafor;
+using rotafor::testing::DataFolder;
+using rotafor::testing::kFixturePassword;
+using rotafor::testing::ScopedWindowAnswer;
+
+namespace {
+
+const QString kPrizeWindow = QStringLiteral("设置");
+const QString kResultsWindow = QStringLiteral("中奖结果");
+const QString kPasswordWindow = QStringLiteral("密码设置！");
+const QString kNoPassword = QStringLiteral("<none>");  // no "password" key at all
+const QString kFixture = QStringLiteral("<fixture>");  // the fixture's settings file
+
+// A data folder whose stored password is `password`, or as `kNoPassword` / `kFixture` say.
+void storePassword(const DataFolder& folder, const QString& password) {
+    if (password == kFixture) {
+        folder.copyFixture(QStringLiteral("config.a"));
+    } else if (password != kNoPassword) {
+        QVERIFY(!folder.store().writeStoredPassword(password::toStored(password.toStdString())));
+    }
+}
+
+QLineEdit* entryOf(QWidget& window) {
+    return window.findChild<QLineEdit*>(QStringLiteral("编辑框1"));
+}
+
+QPushButton* buttonOf(QWidget& window, const char* name) {
+    return window.findChild<QPushButton*>(QString::fromUtf8(name));
+}
+
+QStringList messageTexts(const services::ScopedMessageBoxHook& hook) {
+    QStringList texts;
+    for (const auto& request : hook.requests()) {
+        texts << request.text;
+    }
+    return texts;
+}
+
+bool anyWindowNamed(const QString& name) {
+    const auto windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [&](QWidget* window) { return window->objectName() == name; });
+}
+
+// The scrambled form of `password` with the letters after the salt in lower case: it reads
+// back as the same password, but the scrambler never writes it, so a rewrite shows.
+std::string lowerCaseStored(const QString& password) {
+    std::string stored = password::toStored(password.toStdString());
+    for (size_t i = 2; i < stored.size(); ++i) {
+        stored[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(stored[i])));
+    }
+    return stored;
+}
+
+}  // namespace
+
+class PasswordGateTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void enterSettingsOpensThePrizeSettingsOnlyForThePassword_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("opens");
+
+        QTest::newRow("none set, empty entry") << kNoPassword << QString() << true;
+        QTest::newRow("none set, an entry") << kNoPassword << QStringLiteral("abc") << false;
+        QTest::newRow("abc") << QStringLiteral("abc") << QStringLiteral("abc") << true;
+        QTest::newRow("case counts") << QStringLiteral("abc") << QStringLiteral("ABC") << false;
+        QTest::newRow("Chinese") << QStringLiteral("新年好") << QStringLiteral("新年好") << true;
+        QTest::newRow("fixture") << kFixture << kFixturePassword << true;
+        // Kept as the GBK bytes, where a character GBK lacks is a question mark.
+        QTest::newRow("character outside GBK")
+            << QStringLiteral("a\U0001F600") << QStringLiteral("a\U0001F600") << true;
+        QTest::newRow("fixture, empty entry") << kFixture << QString() << false;
+    }
+    void enterSettingsOpensThePrizeSettingsOnlyForThePassword() {
+        QFETCH(QString, password);
+        QFETCH(QString, entry);
+        QFETCH(bool, opens);
+        DataFolder folder;
+        storePassword(folder, password);
+        services::ScopedMessageBoxHook messages;
+        PasswordWindow window(folder.store(), {}, {});
+        QWidget* settingsParent = nullptr;
+        ScopedWindowAnswer prizeWindow(kPrizeWindow, [&](QDialog& settingsWindow) {
+            settingsParent = settingsWindow.parentWidget();
+            settingsWindow.reject();
+        });
+        window.show();
+        entryOf(window)->setText(entry);
+
+        QTest::mouseClick(buttonOf(window, "按钮_登陆"), Qt::LeftButton);
+
+        QCOMPARE(prizeWindow.openings(), opens ? 1 : 0);
+        if (opens) {
+            QCOMPARE(settingsParent, &window);
+            QVERIFY(messages.requests().isEmpty());
+            QVERIFY(!window.isVisible());
+        } else {
+            QCOMPARE(messageTexts(messages),
+                     QStringList{QStringLiteral("密码不正确！请重新输入。")});
+            QVERIFY(window.isVisible());
+            QCOMPARE(entryOf(window)->text(), entry);
+        }
+    }
+
+    void changePassword_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("cancel");  // the new-password box
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("passwordAfter");
+        QTest::addColumn<bool>("staysOpen");
+
+        const QString abc = QStringLiteral("abc");
+        const QString success = QStringLiteral("设置成功！请牢记您的密码！");
+        const QString none = QStringLiteral("您没有设置任何密码！");
+        QTest::newRow("first password") << kNoPassword << QString() << false << kFixturePassword
+                                        << success << kFixturePassword << false;
+        QTest::newRow("cancel keeps the old one")
+            << abc << abc << true << QString() << success << abc << false;
+        QTest::newRow("new empty password")
+            << abc << abc << false << QString() << none << QString() << true;
+        QTest::newRow("cancel with none set")
+            << kNoPassword << QString() << true << QString() << none << QString() << true;
+    }
+    void changePassword() {
+        QFETCH(QString, password);
+        QFETCH(QString, entry);
+        QFETCH(bool, cancel);
+        QFETCH(QString, newPassword);
+        QFETCH(QString, message);
+        QFETCH(QString, passwordAfter);
+        QFETCH(bool, staysOpen);
+        DataFolder folder;
+        const settings::SettingsStore store = folder.store();
+        const std::string storedBefore =
+            password == kNoPassword ? std::string() : lowerCaseStored(password);
+        if (!storedBefore.empty()) {
+            QVERIFY(!store.writeStoredPassword(storedBefore));
+            QCOMPARE(QString::fromStdString(password::fromStored(storedBefore)), password);
+        }
+        services::ScopedMessageBoxHook messages;
+        services::ScopedInputBoxHook input(cancel ? std::nullopt
+                                                  : std::optional<QString>(newPassword));
+        PasswordWindow window(store, {}, {});
+        ScopedWindowAnswer prizeWindow(kPrizeWindow, [](QDialog& dialog) { dialog.reject(); });
+        window.show();
+        entryOf(window)->setText(entry);
+
+        QTest::mouseClick(buttonOf(window, "按钮_修改密码"), Qt::LeftButton);
+
+        QCOMPARE(input.requests().size(), 1);
+        QCOMPARE(input.requests()[0].prompt, QStringLiteral("请输入密码"));
+        QCOMPARE(input.requests()[0].caption, QStringLiteral("请输入密码"));
+        QCOMPARE(input.requests()[0].initialText, QString());
+        QCOMPARE(input.requests()[0].kind, services::InputKind::Text);
+        QCOMPARE(messageTexts(messages), QStringList{message});
+        QCOMPARE(messages.requests()[0].flags, 0);
+        const std::string storedAfter = store.storedPassword();
+        QVERIFY(storedAfter != storedBefore);
+        QCOMPARE(storedAfter.size(), 2 + 2 * text::utf8ToGbk(passwordAfter.toStdString()).size());
+        QCOMPARE(QString::fromStdString(password::fromStored(storedAfter)), passwordAfter);
+        QCOMPARE(window.isVisible(), staysOpen);
+        QCOMPARE(prizeWindow.openings(), 0);
+    }
+
+    void changeNeedsTheOldPasswordInTheBox() {
+        DataFolder folder;
+        storePassword(folder, kFixture);
+        const std::string storedBefore = folder.store().storedPassword();
+        services::ScopedMessageBoxHook messages;
+        services::ScopedInputBoxHook input(QStringLiteral("new"));
+        PasswordWindow window(folder.store(), {}, {});
+        window.show();
+        entryOf(window)->setText(QStringLiteral("春节快乐ABC"));
+
+        buttonOf(window, "按钮_修改密码")->click();
+
+        QCOMPARE(messageTexts(messages),
+                 QStringList{QStringLiteral("请在密码框输入原始密码后再修改！")});
+        QVERIFY(input.requests().isEmpty());
+        QCOMPARE(folder.store().storedPassword(), storedBefore);
+        QVERIFY(window.isVisible());
+    }
+
+    // The folder disappears while the new password is being typed.
+    void aChangeThatCannotBeStoredKeepsTheOldPassword() {
+        DataFolder folder;
+        const QString data = folder.file(QStringLiteral("data"));
+        const QString away = folder.file(QStringLiteral("away"));
+        QVERIFY(QDir().mkdir(data));
+        const settings::SettingsStore store(data.toStdString());
+        QVERIFY(!store.writeStoredPassword(lowerCaseStored(QStringLiteral("abc"))));
+        const std::string storedBefore = store.storedPassword();
+        services::ScopedMessageBoxHook messages;
+        services::ScopedInputBoxHook input([&](const services::InputBoxRequest&) {
+            QDir().rename(data, away);
+            return std::optional<QString>(QStringLiteral("xyz"));
+        });
+        PasswordWindow window(store, {}, {});
+        window.show();
+        entryOf(window)->setText(QStringLiteral("abc"));
+
+        buttonOf(window, "按钮_修改密码")->click();
+
+        QCOMPARE(messages.requests().size(), 1);
+        const services::MessageBoxRequest failure = messages.requests()[0];
+        QVERIFY2(failure.text.startsWith(QStringLiteral("密码未能保存")), qPrintable(failure.text));
+        QVERIFY(failure.text.contains(QStringLiteral("数据文件夹不存在")));
+        QCOMPARE(failure.flags,
+                 services::MessageBoxStyle::Ok | services::MessageBoxStyle::IconExclamation);
+        QVERIFY(window.isVisible());
+        QVERIFY(QDir().rename(away, data));
+        QCOMPARE(store.storedPassword(), storedBefore);
+    }
+
+    void theResultsGateAsksOnce_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QStringList>("messages");
+
+        const QStringList wrong{QStringLiteral("密码不正确！")};
+        QTest::newRow("none set, empty entry")
+            << kNoPassword << false << QString() << true << QStringList();
+        QTest::newRow("fixture") << kFixture << false << kFixturePassword << true << QStringList();
+        QTest::newRow("fixture, wrong case")
+            << kFixture << false << QStringLiteral("春节快乐ABC") << false << wrong;
+        QTest::newRow("fixture, empty entry") << kFixture << false << QString() << false << wrong;
+        QTest::newRow("cancelled") << kFixture << true << QString() << false << QStringList();
+    }
+    void theResultsGateAsksOnce() {
+        QFETCH(QString, password);
+        QFETCH(bool, cancel);
+        QFETCH(QString, entry);
+        QFETCH(bool, opens);
+        QFETCH(QStringList, messages);
+        DataFolder folder;
+        storePassword(folder, password);
+        folder.copyFixture(QStringLiteral("jieguo.a"));
+        services::ScopedMessageBoxHook messageBoxes;
+        services::ScopedInputBoxHook input(cancel ? std::nullopt : std::optional<QString>(entry));
+        QWidget stage;
+        stage.show();
+        bool modalOverStage = false;
+        QString firstCount;
+        ScopedWindowAnswer results(kResultsWindow, [&](QDialog& window) {
+            modalOverStage =
+                QApplication::activeModalWidget() == &window && window.parentWidget() == &stage;
+            firstCount = entryOf(window)->text();
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+
+        openResultsGate(&stage, folder.store(), {});
+
+        QCOMPARE(input.requests().size(), 1);
+        QCOMPARE(input.requests()[0].prompt,
+                 QStringLiteral("请输入密码（这里密码与奖项设置是同一个密码，初始密码为空！）"));
+        QCOMPARE(input.requests()[0].caption, QStringLiteral("请输入密码"));
+        QCOMPARE(input.requests()[0].initialText, QString());
+        QCOMPARE(input.requests()[0].kind, services::InputKind::Password);
+        QCOMPARE(results.openings(), opens ? 1 : 0);
+        QCOMPARE(modalOverStage, opens);
+        QCOMPARE(firstCount, opens ? QStringLiteral("1") : QString());
+        QCOMPARE(messageTexts(messageBoxes), messages);
+        QVERIFY(!anyWindowNamed(kResultsWindow));
+    }
+
+    // The whole way through the gate with the windows modal as the stage opens them.
+    void thePrizeGateOpensBothWindowsModally() {
+        DataFolder folder;
+        storePassword(folder, kFixture);
+        services::ScopedMessageBoxHook messages;
+        QWidget stage;
+        stage.show();
+        QList<draw::PrizeTable> tables;
+        bool passwordModalOverStage = false;
+        bool settingsModalOverPassword = false;
+        ScopedWindowAnswer prizeWindow(kPrizeWindow, [&](QDialog& window) {
+            settingsModalOverPassword = QApplication::activeModalWidget() == &window &&
+                                        window.parentWidget()->objectName() == kPasswordWindow;
+            entryOf(window)->setText(QStringLiteral("5"));
+            buttonOf(window, "按钮1")->click();
+        });
+        ScopedWindowAnswer gate(kPasswordWindow, [&](QDialog& window) {
+            passwordModalOverStage =
+                QApplication::activeModalWidget() == &window && window.parentWidget() == &stage;
+            QTest::keyClicks(entryOf(window), QStringLiteral("abc"));
+            QTest::mouseClick(buttonOf(window, "按钮_登陆"), Qt::LeftButton);
+            entryOf(window)->setText(kFixturePassword);
+            QTest::mouseClick(buttonOf(window, "按钮_登陆"), Qt::LeftButton);
+        });
+
+        openPrizeSettingsGate(&stage, folder.store(), testing::samplePictures(),
+                              [&](const draw::PrizeTable& table) { tables << table; });
+
+        QCOMPARE(gate.openings(), 1);
+        QCOMPARE(prizeWindow.openings(), 1);
+        QVERIFY(passwordModalOverStage);
+        QVERIFY(settingsModalOverPassword);
+        QCOMPARE(messageTexts(messages), (QStringList{QStringLiteral("密码不正确！请重新输入。"),
+                                                      QStringLiteral("设置成功！")}));
+        QCOMPARE(tables.size(), 1);
+        QCOMPARE(tables[0], (draw::PrizeTable{5, 2, 5, 10, 20, 30, 50, 100}));
+        QCOMPARE(folder.store().read(settings::keys::kPrizeNumbers[0]), std::string("5"));
+        QVERIFY(!anyWindowNamed(kPrizeWindow));
+        QVERIFY(!anyWindowNamed(kPasswordWindow));
+    }
+};
+
+QTEST_MAIN(PasswordGateTest)
+#include "password_gate_test.moc"

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include <QByteArray>
+#include <QDialog>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "app/settings_store.h"
+
+namespace rotafor::testing {
+
+// While it lives, acts on every window named `name` from inside its exec(), as soon as the
+// window has been shown, and counts the windows seen.
+class ScopedWindowAnswer : public QObject {
+    Q_OBJECT
+
+public:
+    ScopedWindowAnswer(QString name, std::function<void(QDialog&)> act);
+    ~ScopedWindowAnswer() override;
+
+    int openings() const { return m_openings; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString m_name;
+    std::function<void(QDialog&)> m_act;
+    int m_openings = 0;
+};
+
+// A data folder of its own for each test; `store()` reads and writes it.
+class DataFolder {
+public:
+    DataFolder();
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    settings::SettingsStore store() const { return settings::SettingsStore(path().toStdString()); }
+
+    // Copies a file of the installed-data fixture into the folder.
+    void copyFixture(const QString& name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The settings store of the fixture: password "春节快乐abc", counts 1,0,3,7,12,(empty),20,41.
+inline const QString kFixturePassword = QStringLiteral("春节快乐abc");
+
+// Eight small JPEG pictures, each of its own colour.
+std::array<QByteArray, draw::kSlotCount> samplePictures();
+
+// key -> value exactly as written in a GBK profile file, blanks and all.
+QMap<QString, QString> rawItems(const QString& path);
+
+}  // namespace rotafor::testing
