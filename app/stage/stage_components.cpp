@@ -1,5 +1,6 @@
 #include "app/stage/stage_components.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
@@ -64,11 +65,20 @@ TransparentLabel* centreLabel(QWidget* parent, const char* name, const char* tex
     return label;
 }
 
+// The panel is laid out for an interface font of 12 pixels. Set on each control, since a
+// control with a style sheet does not take its font from its parent.
+QFont panelFont() {
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    return font;
+}
+
 QLabel* panelLabel(QWidget* parent, const char* name, const char* text, QRect rect) {
     auto* label = place(new QLabel(QString::fromUtf8(text), parent), name, rect.x(), rect.y(),
                         rect.width(), rect.height());
     label->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setFont(panelFont());
     return label;
 }
 
@@ -79,6 +89,7 @@ QLineEdit* panelEdit(QWidget* parent, const char* name, const char* text, QRect 
     if (centred) {
         edit->setAlignment(Qt::AlignCenter);
     }
+    edit->setFont(panelFont());
     return edit;
 }
 
@@ -95,6 +106,7 @@ SettingsPanel buildPanel(QWidget* stage) {
     p.caption = place(new TransparentLabel(QStringLiteral("● 奖项设置"), p.frame), "透明标签1", 6,
                       -1, 69, 24);
     p.caption->setTextColor(QColor(0, 0, 128));
+    p.caption->setFont(panelFont());
     p.caption->setVerticalAlignment(TransparentLabel::kAlignCentre);
     p.closeMark = place(new QLabel(QStringLiteral("メ"), p.frame), "标签8", 245, 3, 20, 17);
     p.closeMark->setFont(designFont(QString(), 20, true));
@@ -118,6 +130,7 @@ SettingsPanel buildPanel(QWidget* stage) {
         place(new QCheckBox(QStringLiteral("禁用特效(中奖后有3种烟花效果随机播放)"), g),
               "选择框_禁用特效", 8, 69, 254, 16);
     p.disableEffects->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
+    p.disableEffects->setFont(panelFont());
     p.autoStop = panelEdit(g, "编辑框_自动停止", "0", {8, 94, 36, 18}, true);
     panelLabel(g, "标签1", "秒后自动停止滚动(默认0，需手动停止)", {48, 89, 214, 24});
     p.wheelSize = panelEdit(g, "编辑框_转盘大小", "0", {8, 116, 36, 18}, true);
