@@ -34,10 +34,11 @@ done
 [ -n "$display" ] || fail "no X display could be started"
 export DISPLAY=$display
 
-# Only slot 3 has stock, so the draw must give slot 3. Effects stay on.
+# Slot 2 has one prize, slot 3 has fifty. The first draw is armed with Shift+Q, so it must
+# give the first candidate, slot 2; the second draw can then only give slot 3. Effects stay on.
 data="$work/data"
 mkdir -p "$data"
-printf '[zbt]\r\n\xd2\xbb=0\r\n\xb6\xfe=0\r\n\xc8\xfd=1\r\n' >"$data/config.a"
+printf '[zbt]\r\n\xd2\xbb=0\r\n\xb6\xfe=1\r\n\xc8\xfd=50\r\n' >"$data/config.a"
 
 QT_QPA_PLATFORM=xcb "$rotafor" --data-dir "$data" >"$work/rotafor.log" 2>&1 &
 rotafor_pid=$!
@@ -54,18 +55,25 @@ x=$(( (width - 400) / 2 + 152 + 48 ))
 y=$(( 160 + 145 + 56 ))
 shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" || true; }
 
+draw_once() {
+    xdotool mousemove "$x" "$y" click 1
+    sleep 1.5
+    shot "spinning$1"
+    xdotool mousemove "$x" "$y" click 1
+    sleep 1
+    shot "fireworks$1"
+    sleep 4
+    shot "winner$1"
+}
+
 shot stage
-xdotool mousemove "$x" "$y" click 1
-sleep 1.5
-shot spinning
-xdotool mousemove "$x" "$y" click 1
-sleep 1
-shot fireworks
-sleep 4
-shot winner
+xdotool key shift+q
+draw_once 1
+draw_once 2
 
 kill -0 "$rotafor_pid" 2>/dev/null || { cat "$work/rotafor.log"; fail "Rotafor ended"; }
 results=$(tr -d '\r' <"$data/jieguo.a" 2>/dev/null || true)
 echo "$results"
-grep -qx 'j3=1' <<<"$results" || { cat "$work/rotafor.log"; fail "the win of slot 3 was not recorded"; }
+grep -qx 'j2=1' <<<"$results" || { cat "$work/rotafor.log"; fail "the armed draw did not give slot 2"; }
+grep -qx 'j3=1' <<<"$results" || { cat "$work/rotafor.log"; fail "the second draw did not give slot 3"; }
 echo "e2e draw: 1 passed, 0 failed"
