@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "bright_pixels.h"
 #include "draw/fireworks/firework_widget.h"
 
 using rotafor::fireworks::EffectWindow;
@@ -17,17 +18,6 @@ using rotafor::fireworks::Show;
 Q_DECLARE_METATYPE(rotafor::fireworks::Show)
 
 namespace {
-
-int brightPixels(const QImage& image) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            count += (qGray(pixel) > 200 && qAlpha(pixel) > 200) ? 1 : 0;
-        }
-    }
-    return count;
-}
 
 enum class Deletion { Delete, DeleteLater };
 enum class Moment { OwnFrame, NestedEventLoop, RightAfterShow };

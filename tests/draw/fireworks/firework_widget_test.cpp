@@ -3,23 +3,12 @@
 #include <QPointer>
 #include <QtTest>
 
+#include "bright_pixels.h"
+
 using rotafor::fireworks::FireworkWidget;
 using rotafor::fireworks::Show;
 
-namespace {
-
-int brightPixels(const QImage& image) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            count += (qGray(pixel) > 200 && qAlpha(pixel) > 200) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class FireworkWidgetTest : public QObject {
     Q_OBJECT
