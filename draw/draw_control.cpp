@@ -72,7 +72,7 @@ PictureBox* DrawControl::slot(int number) const {
 }
 
 QByteArray DrawControl::prizePicture(int number) const {
-    return services::readFile(services::dataPath(QStringLiteral("\\奖品图片\\%1.jpg").arg(number)));
+    return services::readFile(services::prizePicturePath(number));
 }
 
 void DrawControl::startRequest() {

@@ -1,8 +1,8 @@
 #include "draw/wheel_view.h"
 
-#include <QFile>
 #include <QRegion>
 
+#include "framework/services/files.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
@@ -97,8 +97,7 @@ void resetWheel(const WheelWidgets& wheel, std::int64_t steps) {
 }
 
 QByteArray wheelStylePicture(int style) {
-    QFile file(resources::wheelStylePath(style));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return services::readFile(resources::wheelStylePath(style));
 }
 
 }  // namespace rotafor

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +10,7 @@
 
 #include "draw/ring_geometry.h"
 #include "framework/services/common_dialog.h"
+#include "framework/services/files.h"
 #include "framework/widgets/design_font.h"
 #include "framework/widgets/interval_timer.h"
 #include "framework/widgets/picture_box.h"
@@ -31,14 +31,6 @@ Widget* place(Widget* widget, const char* name, int left, int top, int width, in
     widget->setObjectName(QString::fromUtf8(name));
     widget->setGeometry(left, top, width, height);
     return widget;
-}
-
-QByteArray resourceBytes(const QString& path) {
-    if (path.isEmpty()) {
-        return {};
-    }
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TransparentLabel* title(QWidget* stage, const char* name, const char* text, QRect rect,
@@ -102,7 +94,7 @@ SettingsPanel buildPanel(QWidget* stage) {
     p.frame->hide();
 
     p.icon = place(new PictureBox(p.frame), "图片框9", 4, 3, 16, 16);
-    p.icon->setPicture(resourceBytes(resources::panelIconPath()));
+    p.icon->setPicture(services::readFile(resources::panelIconPath()));
     p.caption = place(new TransparentLabel(QStringLiteral("● 奖项设置"), p.frame), "透明标签1", 6,
                       -1, 69, 24);
     p.caption->setTextColor(QColor(0, 0, 128));
@@ -159,7 +151,7 @@ StageComponents buildStageComponents(QWidget* stage) {
                                 r.width, r.height);
         c.prizeSlots[i]->setCursor(Qt::PointingHandCursor);
         c.prizeSlots[i]->setPicture(
-            resourceBytes(resources::designPrizePicturePath(static_cast<int>(i) + 1)));
+            services::readFile(resources::designPrizePicturePath(static_cast<int>(i) + 1)));
     }
     c.startLabel = centreLabel(c.wheelBackground, "透明标签_开始", "开始");
     c.stopLabel = centreLabel(c.wheelBackground, "透明标签_结束", "停止");

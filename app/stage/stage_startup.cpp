@@ -107,8 +107,8 @@ void assembleStage(StageWindow& stage) {
     }
 
     for (size_t i = 0; i < c.prizeSlots.size(); ++i) {
-        c.prizeSlots[i]->setPicture(services::readFile(
-            services::dataPath(QStringLiteral("\\奖品图片\\%1.jpg").arg(i + 1))));
+        c.prizeSlots[i]->setPicture(
+            services::readFile(services::prizePicturePath(static_cast<int>(i) + 1)));
     }
 
     c.mainTitle->setText(qs(store.titleAtStartup(settings::Title::Main)));

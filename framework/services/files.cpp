@@ -59,6 +59,10 @@ QString dataPath(const QString& relative) {
     return runDirectory() + QLatin1Char('/') + local;
 }
 
+QString prizePicturePath(int slot) {
+    return dataPath(QStringLiteral("\\奖品图片\\%1.jpg").arg(slot));
+}
+
 QByteArray readFile(const QString& path) {
     if (path.isEmpty()) {
         return {};

@@ -30,6 +30,9 @@ QString toLocalPath(const QString& path);
 QString dataPath(const QString& relative);
 
 // The whole file; empty for a missing or unreadable file or an empty path.
+// The picture file of prize slot 1..8 in the data directory.
+QString prizePicturePath(int slot);
+
 QByteArray readFile(const QString& path);
 
 // Creates or truncates the file and writes the parts one after another. An empty

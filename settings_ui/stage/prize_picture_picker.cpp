@@ -24,7 +24,7 @@ void PrizePicturePicker::pick(int slot) {
     if (!dialog.open(&m_stage)) {
         return;
     }
-    const QString target = services::dataPath(QStringLiteral("\\奖品图片\\%1.jpg").arg(slot));
+    const QString target = services::prizePicturePath(slot);
     services::copyFile(dialog.fileName(), target);
     m_stage.components().prizeSlots[static_cast<size_t>(slot - 1)]->setPicture(
         services::readFile(target));

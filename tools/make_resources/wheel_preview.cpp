@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "draw/ring_geometry.h"
 #include "geometry.h"
 
 namespace make_resources {
@@ -20,15 +21,19 @@ QImage composeWheelPreview(const QImage& wheel, const std::vector<QImage>& prize
     circle.addEllipse(area);
     painter.setClipPath(circle);
     painter.drawImage(area, wheel);
-    for (std::size_t slot = 0; slot < kPrizeSlotTopLefts.size() && !prizes.empty(); ++slot) {
-        painter.drawImage(QRect(kPrizeSlotTopLefts[slot], kPrizeSlotSize),
-                          prizes[slot % prizes.size()]);
+    // The wheel as the stage lays it out after a reset, without size steps.
+    const rotafor::draw::WheelLayout layout = rotafor::draw::resetWheelLayout();
+    auto rect = [](const rotafor::draw::Rect& r) {
+        return QRect(r.left, r.top, r.width, r.height);
+    };
+    for (std::size_t slot = 0; slot < layout.prizeSlots.size() && !prizes.empty(); ++slot) {
+        painter.drawImage(rect(layout.prizeSlots[slot]), prizes[slot % prizes.size()]);
     }
     QFont clerical(QStringLiteral("AR PL UKai CN"));
     clerical.setPixelSize(37);
     painter.setFont(clerical);
     painter.setPen(QColor(255, 0, 0));
-    painter.drawText(kCentreLabelBox, Qt::AlignCenter, centreLabel);
+    painter.drawText(rect(layout.startLabel), Qt::AlignCenter, centreLabel);
     return preview;
 }
 

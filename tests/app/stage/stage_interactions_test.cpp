@@ -12,7 +12,7 @@
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
-#include "support/stage_data.h"
+#include "support/data_folder.h"
 
 using namespace rotafor;
 
@@ -20,7 +20,7 @@ class StageInteractionsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::optional<testing::StageData> m_data;
+    std::optional<testing::DataFolder> m_data;
     std::optional<services::ScopedMessageBoxHook> m_messages;
     std::unique_ptr<StageWindow> m_stage;
     int m_answer = services::MessageBoxButton::Ok;

@@ -15,7 +15,7 @@
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
-#include "support/stage_data.h"
+#include "support/data_folder.h"
 
 using namespace rotafor;
 
@@ -35,7 +35,7 @@ class StageStartupTest : public QObject {
     Q_OBJECT
 
 private:
-    std::optional<testing::StageData> m_data;
+    std::optional<testing::DataFolder> m_data;
     std::unique_ptr<StageWindow> m_stage;
 
     StageWindow& startWith(const QString& settings) {

@@ -14,7 +14,7 @@
 #include "framework/widgets/interval_timer.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/transparent_label.h"
-#include "support/stage_data.h"
+#include "support/data_folder.h"
 
 using namespace rotafor;
 
@@ -30,7 +30,7 @@ class DrawControlTest : public QObject {
     Q_OBJECT
 
 private:
-    std::optional<testing::StageData> m_data;
+    std::optional<testing::DataFolder> m_data;
     std::optional<services::ScopedMessageBoxHook> m_messages;
     std::unique_ptr<StageWindow> m_stage;
 

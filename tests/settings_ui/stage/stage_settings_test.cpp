@@ -16,7 +16,7 @@
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
-#include "support/stage_data.h"
+#include "support/data_folder.h"
 
 using namespace rotafor;
 
@@ -24,7 +24,7 @@ class StageSettingsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::optional<testing::StageData> m_data;
+    std::optional<testing::DataFolder> m_data;
     std::optional<services::ScopedMessageBoxHook> m_messages;
     std::optional<services::ScopedInputBoxHook> m_inputs;
     std::optional<services::ScopedCommonDialogHook> m_dialogs;

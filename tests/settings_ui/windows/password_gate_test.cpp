@@ -205,8 +205,8 @@ private slots:
     // The folder disappears while the new password is being typed.
     void aChangeThatCannotBeStoredKeepsTheOldPassword() {
         DataFolder folder;
-        const QString data = folder.file(QStringLiteral("data"));
-        const QString away = folder.file(QStringLiteral("away"));
+        const QString data = folder.filePath(QStringLiteral("data"));
+        const QString away = folder.filePath(QStringLiteral("away"));
         QVERIFY(QDir().mkdir(data));
         const settings::SettingsStore store(data.toStdString());
         QVERIFY(!store.writeStoredPassword(lowerCaseStored(QStringLiteral("abc"))));

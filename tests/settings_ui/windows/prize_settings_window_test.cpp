@@ -159,7 +159,7 @@ private slots:
 
         QTest::mouseClick(confirmButton(window), Qt::LeftButton);
 
-        const auto items = testing::rawItems(folder.file(QStringLiteral("config.a")));
+        const auto items = testing::rawItems(folder.filePath(QStringLiteral("config.a")));
         for (int slot = 0; slot < draw::kSlotCount; ++slot) {
             QVERIFY2(items.contains(kKeys[slot]), qPrintable(kKeys[slot]));
             QCOMPARE(items.value(kKeys[slot]), typed[slot]);
@@ -238,7 +238,7 @@ private slots:
         QFETCH(QString, brokenPart);
         QFETCH(QString, reason);
         DataFolder folder;
-        QString dataPath = folder.file(QStringLiteral("missing"));
+        QString dataPath = folder.filePath(QStringLiteral("missing"));
         if (!brokenPart.isEmpty()) {
             dataPath = folder.path();
             QVERIFY(QDir(dataPath).mkdir(brokenPart));

@@ -103,7 +103,7 @@ private slots:
         if (haveResults) {
             folder.copyFixture(QStringLiteral("jieguo.a"));
         }
-        const QString resultsPath = folder.file(QStringLiteral("jieguo.a"));
+        const QString resultsPath = folder.filePath(QStringLiteral("jieguo.a"));
         const QByteArray before = fileBytes(resultsPath);
         services::ScopedMessageBoxHook messages(answer);
         ResultsWindow window(folder.store(), {}, nullptr);
@@ -126,7 +126,8 @@ private slots:
 
     void aClearThatCannotBeStoredIsReported() {
         DataFolder folder;
-        const settings::SettingsStore store(folder.file(QStringLiteral("missing")).toStdString());
+        const settings::SettingsStore store(
+            folder.filePath(QStringLiteral("missing")).toStdString());
         services::ScopedMessageBoxHook messages;
         ResultsWindow window(store, {}, nullptr);
         window.show();

@@ -35,15 +35,6 @@ bool ScopedWindowAnswer::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-DataFolder::DataFolder() {
-    QVERIFY(m_dir.isValid());
-}
-
-void DataFolder::copyFixture(const QString& name) const {
-    QVERIFY(QFile::copy(QStringLiteral(ROTAFOR_TEST_FIXTURES "/gbk-install/") + name, file(name)));
-    QFile::setPermissions(file(name), QFile::ReadOwner | QFile::WriteOwner);
-}
-
 std::array<QByteArray, draw::kSlotCount> samplePictures() {
     std::array<QByteArray, draw::kSlotCount> pictures;
     for (size_t slot = 0; slot < pictures.size(); ++slot) {

@@ -8,9 +8,9 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
-#include <QTemporaryDir>
 
 #include "app/settings_store.h"
+#include "support/data_folder.h"
 
 namespace rotafor::testing {
 
@@ -32,22 +32,6 @@ private:
     QString m_name;
     std::function<void(QDialog&)> m_act;
     int m_openings = 0;
-};
-
-// A data folder of its own for each test; `store()` reads and writes it.
-class DataFolder {
-public:
-    DataFolder();
-
-    QString path() const { return m_dir.path(); }
-    QString file(const QString& name) const { return m_dir.filePath(name); }
-    settings::SettingsStore store() const { return settings::SettingsStore(path().toStdString()); }
-
-    // Copies a file of the installed-data fixture into the folder.
-    void copyFixture(const QString& name) const;
-
-private:
-    QTemporaryDir m_dir;
 };
 
 // The settings store of the fixture: password "春节快乐abc", counts 1,0,3,7,12,(empty),20,41.

@@ -1,28 +1,29 @@
-#include "support/stage_data.h"
+#include "support/data_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include "framework/services/files.h"
 #include "framework/text/gbk.h"
 
 namespace rotafor::testing {
 
-StageData::StageData() {
+DataFolder::DataFolder() {
     services::setRunDirectory(m_dir.path());
 }
 
-StageData::~StageData() {
+DataFolder::~DataFolder() {
     services::setRunDirectory(QString());
 }
 
-void StageData::writeSettings(const QString& text) const {
+void DataFolder::writeSettings(const QString& text) const {
     writeFile(QStringLiteral("config.a"),
               QByteArray::fromStdString(text::utf8ToGbk(text.toStdString())));
 }
 
-QString StageData::settingsText() const {
+QString DataFolder::settingsText() const {
     QFile file(filePath(QStringLiteral("config.a")));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
@@ -30,7 +31,13 @@ QString StageData::settingsText() const {
     return QString::fromStdString(text::gbkToUtf8(file.readAll().toStdString()));
 }
 
-void StageData::writeFile(const QString& relative, const QByteArray& bytes) const {
+void DataFolder::copyFixture(const QString& name) const {
+    const QString target = filePath(name);
+    QVERIFY(QFile::copy(QStringLiteral(ROTAFOR_TEST_FIXTURES "/gbk-install/") + name, target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void DataFolder::writeFile(const QString& relative, const QByteArray& bytes) const {
     const QString path = filePath(relative);
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);

@@ -4,16 +4,22 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "app/settings_store.h"
+
 namespace rotafor::testing {
 
 // A fresh data directory for one test; the program's run directory while it lives.
-class StageData {
+class DataFolder {
 public:
-    StageData();
-    ~StageData();
+    DataFolder();
+    ~DataFolder();
 
     QString path() const { return m_dir.path(); }
     QString filePath(const QString& relative) const { return m_dir.filePath(relative); }
+    settings::SettingsStore store() const { return settings::SettingsStore(path().toStdString()); }
+
+    // Copies a file of the stored installation in tests/fixtures/gbk-install, writable.
+    void copyFixture(const QString& name) const;
 
     // config.a with this text, stored as GBK.
     void writeSettings(const QString& text) const;
