@@ -54,7 +54,8 @@ bool translucentWindowsShowThrough() {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb")) {
         const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        return x11 != nullptr && compositingManagerRuns(x11->connection());
+        return x11 != nullptr && x11->connection() != nullptr &&
+               compositingManagerRuns(x11->connection());
     }
     // These always compose windows; framebuffer platforms have nothing below.
     return platform.startsWith(QLatin1String("wayland")) || platform == QLatin1String("windows") ||
