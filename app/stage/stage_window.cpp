@@ -58,6 +58,10 @@ StageWindow::StageWindow(const QString& dataDirectory, QWidget* parent)
     new PrizePicturePicker(*this);
 }
 
+QAction* StageWindow::menuItem(const QString& caption) const {
+    return m_menu->item(caption);
+}
+
 StageWindow::~StageWindow() = default;
 
 WheelWidgets StageWindow::wheel() const {

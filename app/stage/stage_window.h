@@ -9,6 +9,7 @@
 #include "app/stage/stage_components.h"
 #include "draw/prize_draw.h"
 #include "draw/wheel_view.h"
+#include "settings_ui/stage/settings_stage.h"
 
 namespace rotafor {
 class DrawControl;
@@ -20,31 +21,33 @@ class SoundPlayer;
 
 // The main window: the titles, the wheel, the winner picture and the hidden settings menu,
 // assembled from the settings of the data directory when it is created.
-class StageWindow : public QWidget {
+class StageWindow : public QWidget, public SettingsStage {
     Q_OBJECT
 
 public:
     explicit StageWindow(const QString& dataDirectory, QWidget* parent = nullptr);
     ~StageWindow() override;
 
-    const StageComponents& components() const { return m_components; }
-    WheelWidgets wheel() const;
+    QWidget& stageWidget() override { return *this; }
+    const StageComponents& components() const override { return m_components; }
+    QAction* menuItem(const QString& caption) const override;
+    WheelWidgets wheel() const override;
     StageMenu& menu() const { return *m_menu; }
-    const settings::SettingsStore& settings() const { return m_settings; }
+    const settings::SettingsStore& settings() const override { return m_settings; }
     draw::PrizeDraw& prizeDraw() { return m_prizeDraw; }
-    DrawControl& drawControl() const { return *m_drawControl; }
+    DrawControl& drawControl() const override { return *m_drawControl; }
     services::SoundPlayer& sound() const { return *m_sound; }
 
     // The pictures the prize boxes of the ring show now.
     std::array<QByteArray, draw::kSlotCount> prizePictures() const;
 
     // Drawn stretched over the whole stage; empty shows the red background colour.
-    void setBackgroundPicture(const QByteArray& bytes);
+    void setBackgroundPicture(const QByteArray& bytes) override;
     const QByteArray& backgroundPicture() const { return m_background; }
 
     // The winner picture's size, kept between 0 and the screen's size: a larger box would only
     // cost memory for pixels that no screen shows.
-    void setWinnerSize(QSize size);
+    void setWinnerSize(QSize size) override;
 
     void applyFullScreenMode();
     void applyWindowMode();

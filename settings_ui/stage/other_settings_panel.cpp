@@ -7,12 +7,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "app/stage/stage_menu.h"
-#include "app/stage/stage_window.h"
 #include "framework/text/numbers.h"
 #include "framework/widgets/interval_timer.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
+#include "settings_ui/stage/settings_stage.h"
 #include "settings_ui/write_failure.h"
 
 namespace rotafor {
@@ -48,29 +47,30 @@ std::int32_t integerOf(const QLineEdit* edit) {
 
 }  // namespace
 
-OtherSettingsPanel::OtherSettingsPanel(StageWindow& stage) : QObject(&stage), m_stage(stage) {
+OtherSettingsPanel::OtherSettingsPanel(SettingsStage& stage)
+    : QObject(&stage.stageWidget()), m_stage(stage) {
     const SettingsPanel& panel = stage.components().panel;
-    connect(stage.menu().item(QStringLiteral("其它设置")), &QAction::triggered, this,
+    connect(stage.menuItem(QStringLiteral("其它设置")), &QAction::triggered, this,
             &OtherSettingsPanel::show);
     new PressFilter(panel.closeMark, [this] { close(); });
     connect(panel.save, &QPushButton::clicked, this, &OtherSettingsPanel::save);
 }
 
 void OtherSettingsPanel::show() {
-    const StageComponents& c = m_stage.components();
+    const SettingsStageParts& c = m_stage.components();
     c.panel.frame->show();
     c.panel.frame->raise();
     c.focusKeeper->setPeriod(0);
 }
 
 void OtherSettingsPanel::close() {
-    const StageComponents& c = m_stage.components();
+    const SettingsStageParts& c = m_stage.components();
     c.panel.frame->hide();
     c.focusKeeper->setPeriod(kFocusKeeperPeriod);
 }
 
 void OtherSettingsPanel::save() {
-    const StageComponents& c = m_stage.components();
+    const SettingsStageParts& c = m_stage.components();
     const SettingsPanel& p = c.panel;
     const settings::SettingsStore& store = m_stage.settings();
     namespace keys = settings::keys;

@@ -3,7 +3,7 @@
 #include <QObject>
 
 namespace rotafor {
-class StageWindow;
+class SettingsStage;
 
 // The other-settings panel on the stage: shown from the menu, closed by its close mark, and
 // saved (written, applied to the winner picture and the wheel, hidden) by its button.
@@ -11,14 +11,14 @@ class OtherSettingsPanel : public QObject {
     Q_OBJECT
 
 public:
-    explicit OtherSettingsPanel(StageWindow& stage);
+    explicit OtherSettingsPanel(SettingsStage& stage);
 
     void show();
     void close();
     void save();
 
 private:
-    StageWindow& m_stage;
+    SettingsStage& m_stage;
 };
 
 }  // namespace rotafor

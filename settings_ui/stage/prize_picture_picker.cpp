@@ -1,14 +1,17 @@
 #include "settings_ui/stage/prize_picture_picker.h"
 
-#include "app/stage/stage_window.h"
 #include "draw/draw_control.h"
 #include "framework/services/common_dialog.h"
 #include "framework/services/files.h"
 #include "framework/widgets/picture_box.h"
+#include "settings_ui/stage/settings_stage.h"
 
 namespace rotafor {
 
-PrizePicturePicker::PrizePicturePicker(StageWindow& stage) : QObject(&stage), m_stage(stage) {
+PrizePicturePicker::PrizePicturePicker(SettingsStage& stage)
+    : QObject(&stage.stageWidget()),
+      m_stage(stage),
+      m_choice(QStringLiteral("图形文件(*.jpg)|*.jpg")) {
     const auto& boxes = stage.components().prizeSlots;
     for (size_t i = 0; i < boxes.size(); ++i) {
         const int slot = static_cast<int>(i) + 1;
@@ -19,9 +22,7 @@ PrizePicturePicker::PrizePicturePicker(StageWindow& stage) : QObject(&stage), m_
 void PrizePicturePicker::pick(int slot) {
     m_stage.drawControl().forgetSavedPicture();
     services::CommonDialog& dialog = *m_stage.components().fileDialog;
-    dialog.setFilter(QStringLiteral("图形文件(*.jpg)|*.jpg"));
-    dialog.setKind(services::CommonDialog::kOpenFile);
-    if (!dialog.open(&m_stage)) {
+    if (!m_choice.open(dialog, &m_stage.stageWidget())) {
         return;
     }
     const QString target = services::prizePicturePath(slot);

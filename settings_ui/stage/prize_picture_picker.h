@@ -2,8 +2,10 @@
 
 #include <QObject>
 
+#include "settings_ui/stage/file_choice.h"
+
 namespace rotafor {
-class StageWindow;
+class SettingsStage;
 
 // A double click on a prize picture of the stage replaces that prize's picture with a JPEG
 // file the operator chooses; the copy in the prize pictures folder is what keeps it.
@@ -11,12 +13,13 @@ class PrizePicturePicker : public QObject {
     Q_OBJECT
 
 public:
-    explicit PrizePicturePicker(StageWindow& stage);
+    explicit PrizePicturePicker(SettingsStage& stage);
 
     void pick(int slot);
 
 private:
-    StageWindow& m_stage;
+    SettingsStage& m_stage;
+    FileChoice m_choice;
 };
 
 }  // namespace rotafor

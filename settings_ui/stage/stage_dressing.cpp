@@ -4,31 +4,31 @@
 
 #include <QAction>
 
-#include "app/stage/stage_menu.h"
-#include "app/stage/stage_window.h"
 #include "framework/services/colour_value.h"
 #include "framework/services/common_dialog.h"
 #include "framework/services/files.h"
 #include "framework/services/input_box.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/transparent_label.h"
+#include "settings_ui/stage/settings_stage.h"
 #include "settings_ui/write_failure.h"
 
 namespace rotafor {
 namespace {
 
-const QString kPictureFilter = QStringLiteral("图形文件(*.jpg)|*.jpg");
-const QString kMusicFilter = QStringLiteral("音乐文件(*.mp3)|*.mp3");
 const QString kBackgroundFile = QStringLiteral("\\底图.jpg");
 // A title label is this many pixels high per point of its font size.
 constexpr double kTitleHeightPerPoint = 1.8;
 
 }  // namespace
 
-StageDressing::StageDressing(StageWindow& stage) : QObject(&stage), m_stage(stage) {
+StageDressing::StageDressing(SettingsStage& stage)
+    : QObject(&stage.stageWidget()),
+      m_stage(stage),
+      m_backgroundChoice(QStringLiteral("图形文件(*.jpg)|*.jpg")),
+      m_musicChoice(QStringLiteral("音乐文件(*.mp3)|*.mp3")) {
     auto on = [this](const char* caption, auto handler) {
-        connect(m_stage.menu().item(QString::fromUtf8(caption)), &QAction::triggered, this,
-                handler);
+        connect(m_stage.menuItem(QString::fromUtf8(caption)), &QAction::triggered, this, handler);
     };
     on("主标题", [this] { editTitle(true); });
     on("副标题", [this] { editTitle(false); });
@@ -50,17 +50,20 @@ void StageDressing::editTitle(bool mainTitle) {
     if (!entered) {
         return;
     }
-    const StageComponents& c = m_stage.components();
+    const SettingsStageParts& c = m_stage.components();
     (mainTitle ? c.mainTitle : c.subtitle)->setText(*entered);
     reportSettingsNotSaved(m_stage.settings().writeTitle(which, entered->toStdString()),
                            m_stage.settings());
 }
 
 void StageDressing::chooseTitleFont(bool mainTitle) {
-    const StageComponents& c = m_stage.components();
+    const SettingsStageParts& c = m_stage.components();
     TransparentLabel* label = mainTitle ? c.mainTitle : c.subtitle;
     services::CommonDialog& dialog = *c.fontDialog;
-    if (dialog.open(&m_stage)) {
+    // The colour dialog that follows the font starts at the title's colour, so confirming
+    // it unchanged keeps that colour.
+    dialog.setColour(services::valueFromColour(label->textColor()));
+    if (dialog.open(&m_stage.stageWidget())) {
         QFont font(dialog.fontName());
         if (dialog.fontSize() > 0) {
             font.setPointSize(dialog.fontSize());
@@ -84,9 +87,7 @@ void StageDressing::chooseTitleFont(bool mainTitle) {
 
 void StageDressing::changeBackground() {
     services::CommonDialog& dialog = *m_stage.components().fileDialog;
-    dialog.setFilter(kPictureFilter);
-    dialog.setKind(services::CommonDialog::kOpenFile);
-    if (dialog.open(&m_stage)) {
+    if (m_backgroundChoice.open(dialog, &m_stage.stageWidget())) {
         const QString target = services::dataPath(kBackgroundFile);
         services::copyFile(dialog.fileName(), target);
         m_stage.setBackgroundPicture(services::readFile(target));
@@ -103,18 +104,16 @@ void StageDressing::removeBackground() {
 
 void StageDressing::changeMusic() {
     services::CommonDialog& dialog = *m_stage.components().fileDialog;
-    dialog.setFilter(kMusicFilter);
-    dialog.setKind(services::CommonDialog::kOpenFile);
     services::createDirectory(services::dataPath(QStringLiteral("\\wav")));
-    if (dialog.open(&m_stage)) {
+    if (m_musicChoice.open(dialog, &m_stage.stageWidget())) {
         services::copyFile(dialog.fileName(),
                            services::dataPath(QStringLiteral("\\wav\\bjyy.mp3")));
     }
 }
 
 void StageDressing::switchMusic(bool on) {
-    m_stage.menu().item(QStringLiteral("启用背景音乐"))->setChecked(on);
-    m_stage.menu().item(QStringLiteral("禁用背景音乐"))->setChecked(!on);
+    m_stage.menuItem(QStringLiteral("启用背景音乐"))->setChecked(on);
+    m_stage.menuItem(QStringLiteral("禁用背景音乐"))->setChecked(!on);
     reportSettingsNotSaved(m_stage.settings().writeMusicEnabled(on), m_stage.settings());
 }
 

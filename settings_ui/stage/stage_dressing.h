@@ -2,8 +2,10 @@
 
 #include <QObject>
 
+#include "settings_ui/stage/file_choice.h"
+
 namespace rotafor {
-class StageWindow;
+class SettingsStage;
 class TransparentLabel;
 
 // The menu commands that dress the stage: title texts and fonts, the background picture, the
@@ -12,7 +14,7 @@ class StageDressing : public QObject {
     Q_OBJECT
 
 public:
-    explicit StageDressing(StageWindow& stage);
+    explicit StageDressing(SettingsStage& stage);
 
     void editTitle(bool mainTitle);
     void chooseTitleFont(bool mainTitle);
@@ -22,7 +24,9 @@ public:
     void switchMusic(bool on);
 
 private:
-    StageWindow& m_stage;
+    SettingsStage& m_stage;
+    FileChoice m_backgroundChoice;
+    FileChoice m_musicChoice;
 };
 
 }  // namespace rotafor
