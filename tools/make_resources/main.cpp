@@ -59,7 +59,8 @@ int main(int argc, char* argv[]) {
     for (const int side : {16, 32, 48, 64, 128, 256, 512}) {
         ok &= writePicture(
             paintAppIcon(side),
-            output.filePath(QStringLiteral("icons/hicolor/%1x%1/rotafor.png").arg(side)), "png");
+            output.filePath(QStringLiteral("icons/hicolor/%1x%1/rotafor.png").arg(side)), "png",
+            0);  // 0: smallest file
     }
     ok &= writeFile(output.filePath("sound/win.wav"), wavFileBytes(synthesiseWinSound()));
     for (const WheelPalette& palette : wheelPalettes()) {
