@@ -2,6 +2,7 @@
 # Rotafor developer entry point for a fresh Debian 12 machine.
 #   ./dev.sh run    install what is missing, build, start Rotafor
 #   ./dev.sh test   install what is missing, build, run every test
+#   ./dev.sh package  build a release and the Debian package rotafor_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
@@ -13,6 +14,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-noto-cjk fonts-arphic-ukai
   xvfb xauth xdotool imagemagick
+  desktop-file-utils appstream dpkg-dev fakeroot file
 )
 
 install_missing() {
@@ -45,8 +47,16 @@ case "${1:-}" in
     build debug
     ctest --preset debug
     ;;
+  package)
+    install_missing
+    build release
+    (cd build/release && cpack --config CPackConfig.cmake)
+    if command -v lintian >/dev/null; then
+      lintian build/release/rotafor_*.deb
+    fi
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac

@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "app/data_folder.h"
 #include "app/program_options.h"
 #include "app/simulate_command.h"
 #include "app/stage/stage_window.h"
@@ -44,8 +45,17 @@ int main(int argc, char** argv) {
                      qPrintable(rotafor::usageText()));
         return 2;
     }
+    // --data-dir, else the program's own folder when writable, else the user's data folder.
+    rotafor::DataFolder dataFolder;
+    {
+        QCoreApplication core(argc, argv);
+        dataFolder = rotafor::locateDataFolder(options.dataDirectory.toStdString(),
+                                               QCoreApplication::applicationDirPath().toStdString(),
+                                               rotafor::build::kApplicationId);
+    }
     if (options.showHelp) {
-        std::printf("%s", qPrintable(rotafor::usageText()));
+        std::printf("%sData folder now: %s\n", qPrintable(rotafor::usageText()),
+                    rotafor::describeDataFolder(dataFolder).c_str());
         return 0;
     }
     if (options.showVersion) {
@@ -53,13 +63,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The program's own directory, or the one named on the command line.
-    QString dataDirectory = options.dataDirectory;
-    if (dataDirectory.isEmpty()) {
-        QCoreApplication core(argc, argv);
-        dataDirectory = QCoreApplication::applicationDirPath();
-    }
-    dataDirectory = QDir(dataDirectory).absolutePath();
+    const QString dataDirectory = QDir(QString::fromStdString(dataFolder.path)).absolutePath();
 
     if (options.simulateDraws) {
         std::printf(
@@ -68,9 +72,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!rotafor::makeDataFolder(dataFolder)) {
+        std::fprintf(stderr, "rotafor: cannot create the data folder %s\n",
+                     dataFolder.path.c_str());
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rotafor"));
     QApplication::setApplicationVersion(QString::fromUtf8(rotafor::build::kVersion));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(rotafor::build::kApplicationId));
     useChineseFonts();
     useChineseDialogs(application);
     rotafor::services::setRunDirectory(dataDirectory);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include "draw/draw_control.h"
 #include "framework/hotkey/global_hot_key.h"
 #include "framework/picture/picture_cache.h"
+#include "framework/services/files.h"
 #include "framework/services/message_box.h"
 #include "framework/services/screen.h"
 #include "framework/services/sound.h"
@@ -275,8 +277,10 @@ void StageWindow::showHelp() {
 }
 
 void StageWindow::showAbout() {
-    services::messageBox(QStringLiteral("%1\r\n现场抽奖程序").arg(productName()),
-                         services::MessageBoxStyle::Ok, productName());
+    services::messageBox(
+        QStringLiteral("%1\r\n现场抽奖程序\r\n数据文件夹：%2")
+            .arg(productName(), QDir::toNativeSeparators(services::runDirectory())),
+        services::MessageBoxStyle::Ok, productName());
 }
 
 }  // namespace rotafor

@@ -1,7 +1,7 @@
 // make_resources OUTPUT_DIR [--preview DIR]
 // Writes Rotafor's built-in pictures and win sound under OUTPUT_DIR (wheel/,
-// prizes/, icons/, sound/); with --preview also PNGs of each wheel style as the
-// stage shows it.
+// prizes/, icons/ with the hicolor program icons, sound/); with --preview also PNGs of each wheel
+// style as the stage shows it.
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include "app_icon.h"
 #include "panel_icon.h"
 #include "picture_output.h"
 #include "prize_card.h"
@@ -55,6 +56,12 @@ int main(int argc, char* argv[]) {
         ok &= writePicture(prizes.back(), output.filePath("prizes/" + card.fileName), "jpeg");
     }
     ok &= writePicture(paintPanelIcon(), output.filePath("icons/panel.jpg"), "jpeg");
+    for (const int side : {16, 32, 48, 64, 128, 256, 512}) {
+        ok &= writePicture(
+            paintAppIcon(side),
+            output.filePath(QStringLiteral("icons/hicolor/%1x%1/rotafor.png").arg(side)), "png",
+            0);  // 0: smallest file
+    }
     ok &= writeFile(output.filePath("sound/win.wav"), wavFileBytes(synthesiseWinSound()));
     for (const WheelPalette& palette : wheelPalettes()) {
         const QImage wheel = paintWheel(palette);

@@ -11,7 +11,9 @@ bool writePicture(const QImage& image, const QString& path, const char* format, 
     QDir().mkpath(QFileInfo(path).absolutePath());
     QImageWriter writer(path, format);
     writer.setQuality(quality);
-    if (writer.write(image.convertToFormat(QImage::Format_RGB32))) {
+    // JPEG has no alpha; the PNG icons keep their transparent ground.
+    const bool opaque = QByteArray(format) == "jpeg";
+    if (writer.write(opaque ? image.convertToFormat(QImage::Format_RGB32) : image)) {
         return true;
     }
     QTextStream(stderr) << path << ": " << writer.errorString() << '\n';

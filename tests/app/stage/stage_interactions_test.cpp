@@ -150,6 +150,16 @@ private slots:
                                 "图片不要过大，100K以下最好！)\r\n2.右键弹出菜单！"));
     }
 
+    void aboutNamesTheDataFolder() {
+        m_stage->menu().item(QStringLiteral("关于"))->trigger();
+        QCOMPARE(m_messages->requests().size(), 1);
+        const QStringList lines = m_messages->requests()[0].text.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith(QStringLiteral("Rotafor ")));
+        QCOMPARE(lines[1], QStringLiteral("现场抽奖程序"));
+        QCOMPARE(lines[2], QStringLiteral("数据文件夹：") + m_data->path());
+    }
+
     void cancelledExitKeepsTheStageOpen() {
         m_answer = services::MessageBoxButton::Cancel;
         QVERIFY(!m_stage->close());

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Installs Rotafor into a scratch root, checks the menu entry, the AppStream file and the
+# icons, then runs the installed program as a new user would: its data must land in
+# ~/.local/share/Rotafor, never beside the program.
+# Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+app_id=io.github.rotafor.Rotafor
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/rotafor.log" ] && cat "$work/rotafor.log"; exit 1; }
+
+root="$work/root"
+DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log" || {
+    cat "$work/install.log"; fail "cmake --install"; }
+share="$root/usr/share"
+
+desktop="$share/applications/$app_id.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+grep -qx 'Name=Rotafor' "$desktop" || fail "desktop name"
+grep -qx 'Name\[zh_CN\]=Rotafor 抽奖' "$desktop" || fail "desktop Chinese name"
+grep -qx "Icon=$app_id" "$desktop" || fail "desktop icon"
+appstreamcli validate --no-net "$share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
+    "$share/metainfo/$app_id.metainfo.xml" || fail "metainfo names another desktop entry"
+for side in 16 32 48 64 128 256 512; do
+    icon="$share/icons/hicolor/${side}x${side}/apps/$app_id.png"
+    file "$icon" | grep -q "PNG image data, $side x $side, 8-bit/color RGBA" ||
+        fail "icon $icon: $(file "$icon")"
+done
+gzip -t "$share/man/man1/rotafor.1.gz" || fail "manual page"
+gzip -dc "$share/man/man1/rotafor.1.gz" | grep -q '^\.TH ROTAFOR 1' || fail "manual page header"
+[ -s "$share/doc/rotafor/copyright" ] || fail "copyright file"
+
+# The program named by the menu entry, as a new user with an empty home.
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+rotafor="$root/usr/bin/${exec_line%% *}"
+[ -x "$rotafor" ] || fail "Exec=$exec_line is not the installed program"
+export HOME="$work/home"
+mkdir -p "$HOME"
+unset XDG_DATA_HOME
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+data="$HOME/.local/share/Rotafor"
+
+"$rotafor" --help | grep -qxF "Data folder now: $data (the program's folder is not writable or is installed)" ||
+    fail "--help does not name $data: $("$rotafor" --help | tail -1)"
+XDG_DATA_HOME="$work/xdg" "$rotafor" --help | grep -q "^Data folder now: $work/xdg/Rotafor " ||
+    fail "--help ignores XDG_DATA_HOME"
+"$rotafor" --simulate 20 >"$work/simulate.out" || fail "--simulate"
+grep -q "draws simulated" "$work/simulate.out" || fail "--simulate printed: $(cat "$work/simulate.out")"
+
+# A copy outside an installation keeps its data beside it.
+mkdir "$work/portable"
+cp "$rotafor" "$work/portable/"
+"$work/portable/rotafor" --help | grep -qxF "Data folder now: $work/portable (the program's own folder)" ||
+    fail "a portable copy left its own folder"
+
+# A short start on a display of its own: the stage writes config.a at start-up.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(cat "$work/display")"
+
+QT_QPA_PLATFORM=xcb "$rotafor" >"$work/rotafor.log" 2>&1 &
+rotafor_pid=$!
+pids+=($rotafor_pid)
+for _ in $(seq 150); do
+    xdotool search --name '^Rotafor' >/dev/null 2>&1 && [ -f "$data/config.a" ] && break
+    kill -0 "$rotafor_pid" 2>/dev/null || fail "the installed program ended"
+    sleep 0.1
+done
+xdotool search --name '^Rotafor' >/dev/null 2>&1 || fail "no stage window"
+[ -f "$data/config.a" ] || fail "no config.a in $data"
+[ -d "$data/奖品图片" ] || fail "no prize picture folder in $data"
+kill "$rotafor_pid"
+extra=$(find "$root/usr/bin" -mindepth 1 ! -name rotafor)
+[ -z "$extra" ] || fail "data written beside the installed program: $extra"
+echo "install: 1 passed, 0 failed"
