@@ -44,6 +44,10 @@ Show FireworkEffect::fireworkShow() const {
     return fireworks_->fireworkShow();
 }
 
+SurroundWindow* FireworkEffect::surround() const {
+    return surround_;
+}
+
 Show FireworkEffect::showForNumber(int number) {
     return static_cast<Show>(std::clamp(number, 4, 6) - 3);
 }

@@ -35,7 +35,7 @@ public:
     Show fireworkShow() const;
     FireworkWidget* fireworks() const { return fireworks_; }
     // Null while the stage covers its whole screen.
-    SurroundWindow* surround() const { return surround_; }
+    SurroundWindow* surround() const;
 
     static Show showForNumber(int number);
     static RandomNumber tickSeededRandom();
