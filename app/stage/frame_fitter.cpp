@@ -9,7 +9,8 @@ namespace {
 constexpr int kPollMilliseconds = 20;
 }  // namespace
 
-FrameFitter::FrameFitter(QWidget* window) : QObject(window), window_(window) {
+FrameFitter::FrameFitter(QWidget* window, int waitMilliseconds)
+    : QObject(window), window_(window), waitMilliseconds_(waitMilliseconds) {
     poll_.setInterval(kPollMilliseconds);
     connect(&poll_, &QTimer::timeout, this, &FrameFitter::check);
 }
@@ -39,7 +40,7 @@ void FrameFitter::check() {
     const QRect frame = window_->frameGeometry();
     const QRect inside = window_->geometry();
     if (frame == inside) {
-        if (shownFor_.hasExpired(kWaitMilliseconds)) {
+        if (shownFor_.hasExpired(waitMilliseconds_)) {
             stop();  // no window manager: nothing frames the window
         }
         return;

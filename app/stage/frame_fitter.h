@@ -19,7 +19,10 @@ class FrameFitter : public QObject {
     Q_OBJECT
 
 public:
-    explicit FrameFitter(QWidget* window);
+    // How long to wait for a window manager to frame a shown window.
+    static constexpr int kWaitMilliseconds = 3000;
+
+    explicit FrameFitter(QWidget* window, int waitMilliseconds = kWaitMilliseconds);
 
     // Starts watching; the window is fitted as soon as its frame is known.
     void fit(QSize outerSize);
@@ -27,13 +30,11 @@ public:
 
     bool isWatching() const { return poll_.isActive(); }
 
-    // How long to wait for a window manager to frame a shown window.
-    static constexpr int kWaitMilliseconds = 3000;
-
 private:
     void check();
 
     QPointer<QWidget> window_;
+    int waitMilliseconds_;
     QSize outerSize_;
     QTimer poll_;
     QElapsedTimer shownFor_;
