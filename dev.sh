@@ -13,7 +13,7 @@ packages=(
   libturbojpeg0-dev libx11-dev libxcb1-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-noto-cjk fonts-arphic-ukai
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick openbox x11-apps x11-utils
   desktop-file-utils appstream dpkg-dev fakeroot file
 )
 

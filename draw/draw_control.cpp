@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "draw/fireworks/effect_window.h"
+#include "draw/fireworks/firework_effect.h"
 #include "draw/prize_draw.h"
 #include "framework/services/files.h"
 #include "framework/services/message_box.h"
@@ -47,7 +47,7 @@ DrawControl::DrawControl(const DrawStage& stage, draw::PrizeDraw& prizeDraw,
       m_prizeDraw(prizeDraw),
       m_sound(sound),
       m_musicEnabled(std::move(musicEnabled)),
-      m_effectFactory([](QWidget* owner) { return new fireworks::EffectWindow(owner); }) {
+      m_effectFactory([](QWidget* owner) { return new fireworks::FireworkEffect(owner); }) {
     connect(m_stage.spinTimer, &QTimer::timeout, this, &DrawControl::spinTick);
     connect(m_stage.autoStopTimer, &QTimer::timeout, this, &DrawControl::stopRequest);
     connect(m_stage.drawButton, &QPushButton::clicked, this, &DrawControl::toggle);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "app/stage/component_mover.h"
+#include "app/stage/frame_fitter.h"
 #include "app/stage/stage_menu.h"
 #include "build_config.h"
 #include "draw/draw_control.h"
@@ -50,6 +51,7 @@ StageWindow::StageWindow(const QString& dataDirectory, QWidget* parent)
     m_components = buildStageComponents(this);
     m_menu = new StageMenu(this);
     m_sound = new services::SoundPlayer(this);
+    m_frameFitter = new FrameFitter(this);
     connectDraw();
     connectMenu();
     connectMovers();
@@ -102,6 +104,7 @@ void StageWindow::setWinnerSize(QSize size) {
 }
 
 void StageWindow::applyFullScreenMode() {
+    m_frameFitter->stop();
     const bool shown = isVisible();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     if (shown) {
@@ -123,6 +126,8 @@ void StageWindow::applyWindowMode() {
     move(position);
     const QSize screen = services::screenSize();
     resize(screen.width() - 20, screen.height() - 20);
+    // Under a window manager the size and place are those of the frame.
+    m_frameFitter->fit(size());
     m_menu->item(QStringLiteral("窗口"))->setChecked(true);
     m_menu->item(QStringLiteral("全屏"))->setChecked(false);
     m_settings.writeSizeMode(settings::SizeMode::Window);

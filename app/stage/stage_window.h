@@ -13,6 +13,7 @@
 
 namespace rotafor {
 class DrawControl;
+class FrameFitter;
 class StageMenu;
 namespace services {
 class GlobalHotKey;
@@ -84,6 +85,7 @@ private:
     StageMenu* m_menu;
     services::SoundPlayer* m_sound;
     DrawControl* m_drawControl = nullptr;
+    FrameFitter* m_frameFitter = nullptr;
     QByteArray m_background;
     std::unique_ptr<services::GlobalHotKey> m_hotKey;
     bool m_exitConfirmed = false;

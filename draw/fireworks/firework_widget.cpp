@@ -17,6 +17,18 @@ constexpr int kCellSize = 48;
 constexpr double kLongestFrameSeconds = 0.1;
 }  // namespace
 
+QRegion changedSparkCells(const Simulation& simulation, QPoint showOrigin, const QRect& view,
+                          QRegion& painted) {
+    const QRegion cells = coveredCells(simulation.particles(),
+                                       QSize(simulation.width(), simulation.height()), kCellSize)
+                              .translated(showOrigin) &
+                          view;
+    // Cells that lost their sparks must be cleared as well.
+    const QRegion changed = cells | painted;
+    painted = cells;
+    return changed;
+}
+
 FireworkWidget::FireworkWidget(Show show, std::uint32_t seed, QWidget* parent)
     : QWidget(parent), show_(show), seed_(seed), simulation_(show, width(), height(), seed) {
     frameTimer_.setTimerType(Qt::PreciseTimer);
@@ -24,24 +36,34 @@ FireworkWidget::FireworkWidget(Show show, std::uint32_t seed, QWidget* parent)
     connect(&frameTimer_, &QTimer::timeout, this, &FireworkWidget::nextFrame);
 }
 
-void FireworkWidget::layOutForCurrentSize() {
-    // The show is planned for the screen size, so a new size starts it afresh.
-    if (simulation_.width() != width() || simulation_.height() != height()) {
-        simulation_ = Simulation(show_, width(), height(), seed_);
+QSize FireworkWidget::showSize() const {
+    return showArea_.isNull() ? size() : showArea_.size();
+}
+
+void FireworkWidget::setShowArea(const QRect& area) {
+    showArea_ = area;
+    layOutForShowSize();
+    update();
+}
+
+QPoint FireworkWidget::showOrigin() const {
+    return showArea_.isNull() ? QPoint(0, 0) : showArea_.topLeft() - mapToGlobal(QPoint(0, 0));
+}
+
+void FireworkWidget::layOutForShowSize() {
+    // The show is planned for its area, so a new size starts it afresh.
+    const QSize area = showSize();
+    if (simulation_.width() != area.width() || simulation_.height() != area.height()) {
+        simulation_ = Simulation(show_, area.width(), area.height(), seed_);
         paintedCells_ = QRegion();
         update();
     }
 }
 
 void FireworkWidget::advance(double seconds) {
-    layOutForCurrentSize();
+    layOutForShowSize();
     simulation_.step(seconds);
     repaintChangedCells();
-}
-
-void FireworkWidget::setBackdrop(const QPixmap& backdrop) {
-    backdrop_ = backdrop;
-    update();
 }
 
 void FireworkWidget::nextFrame() {
@@ -53,31 +75,18 @@ void FireworkWidget::nextFrame() {
 }
 
 void FireworkWidget::repaintChangedCells() {
-    const QRegion cells = coveredCells(simulation_.particles(), size(), kCellSize);
-    // Cells that lost their sparks must be cleared as well.
-    update(cells | paintedCells_);
-    paintedCells_ = cells;
+    update(changedSparkCells(simulation_, showOrigin(), rect(), paintedCells_));
 }
 
-void FireworkWidget::paintEvent(QPaintEvent* event) {
+void FireworkWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (!backdrop_.isNull()) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        const double sx = backdrop_.width() / static_cast<double>(std::max(width(), 1));
-        const double sy = backdrop_.height() / static_cast<double>(std::max(height(), 1));
-        for (const QRect& rect : event->region()) {
-            const QRectF source(rect.x() * sx, rect.y() * sy, rect.width() * sx,
-                                rect.height() * sy);
-            painter.drawPixmap(QRectF(rect), backdrop_, source);
-        }
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
+    painter.translate(showOrigin());
     paintParticles(painter, simulation_.particles(), sprites_);
 }
 
 void FireworkWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    layOutForCurrentSize();
+    layOutForShowSize();
 }
 
 void FireworkWidget::showEvent(QShowEvent* event) {

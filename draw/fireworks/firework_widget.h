@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include <QElapsedTimer>
-#include <QPixmap>
+#include <QRect>
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
@@ -14,9 +14,10 @@
 
 namespace rotafor::fireworks {
 
-// Plays a firework show at 60 frames per second while it is visible. It
-// paints nothing but the fireworks: put it on a window with a translucent
-// background, or give it a backdrop to paint under them.
+// Plays a firework show at 60 frames per second while it is visible. It paints
+// nothing but the sparks, so whatever lies below it stays in view. The show may
+// be laid out for a larger area than the widget (the whole screen): the widget
+// then shows the part of it that lies under it.
 class FireworkWidget : public QWidget {
     Q_OBJECT
 
@@ -27,12 +28,14 @@ public:
     // The show as laid out at the last frame.
     const Simulation& simulation() const { return simulation_; }
 
+    // The area, in screen coordinates, that the show is laid out for; a null
+    // rectangle lays it out for the widget itself.
+    void setShowArea(const QRect& area);
+    // Where the show's top-left corner lies in this widget's coordinates.
+    QPoint showOrigin() const;
+
     // Moves the show on at once, as if that much time had passed.
     void advance(double seconds);
-
-    // Painted under the fireworks, stretched over the widget; a null pixmap
-    // leaves the background untouched.
-    void setBackdrop(const QPixmap& backdrop);
 
     bool isAnimating() const { return frameTimer_.isActive(); }
 
@@ -49,18 +52,24 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void layOutForCurrentSize();
+    QSize showSize() const;
+    void layOutForShowSize();
     void nextFrame();
     void repaintChangedCells();
 
     Show show_;
     std::uint32_t seed_;
+    QRect showArea_;
     Simulation simulation_;
     GlowSprites sprites_;
-    QPixmap backdrop_;
     QRegion paintedCells_;
     QTimer frameTimer_;
     QElapsedTimer frameClock_;
 };
+
+// The region a view of a show must repaint to follow its sparks from the last
+// frame to this one; `painted` holds the cells of the last frame and is moved on.
+QRegion changedSparkCells(const Simulation& simulation, QPoint showOrigin, const QRect& view,
+                          QRegion& painted);
 
 }  // namespace rotafor::fireworks

@@ -1,79 +1,249 @@
 #!/usr/bin/env bash
-# A real draw on a real X display: start Rotafor under Xvfb, press "开始" and "停止" with the
-# mouse, wait for the fireworks to end and check the win in the results file.
-# Usage: draw_e2e.sh ROTAFOR [SCREENSHOT_DIR]
+# Whole draws on real X displays, with and without a window manager: start Rotafor under Xvfb
+# (and openbox), press "开始" and "停止" with the mouse, and check from screenshots that the
+# fireworks show over the stage, that the winner picture shows the winner from the final tick
+# on, that the show leaves nothing behind, and that a framed window lies on the screen.
+# Usage: draw_e2e.sh ROTAFOR [SCREENSHOT_DIR] [WIDTHxHEIGHT]
 set -euo pipefail
 rotafor=$1
 shots=${2:-}
-width=1280
-height=800
+size=${3:-1024x768}
+width=${size%x*}
+height=${size#*x}
 
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 pids=()
+stop_processes() {
+    local i pid
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    pids=()
+}
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    stop_processes
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-display=""
-for n in $(seq 71 89); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${width}x${height}x24" -nolisten tcp >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 50); do
-        DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && { display=":$n"; break; }
-        sleep 0.1
-    done
-    [ -n "$display" ] && break
-done
-[ -n "$display" ] || fail "no X display could be started"
-export DISPLAY=$display
-
-# Slot 2 has one prize, slot 3 has fifty. The first draw is armed with Shift+Q, so it must
-# give the first candidate, slot 2; the second draw can then only give slot 3. Effects stay on.
-data="$work/data"
-mkdir -p "$data"
-printf '[zbt]\r\n\xd2\xbb=0\r\n\xb6\xfe=1\r\n\xc8\xfd=50\r\n' >"$data/config.a"
-
-QT_QPA_PLATFORM=xcb "$rotafor" --data-dir "$data" >"$work/rotafor.log" 2>&1 &
-rotafor_pid=$!
-pids+=($rotafor_pid)
-for _ in $(seq 100); do
-    xdotool search --name '^Rotafor' >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdotool search --name '^Rotafor' >/dev/null 2>&1 || { cat "$work/rotafor.log"; fail "no stage window"; }
-sleep 1
-
-# The wheel is centred, 400 x 400 at top 160; the centre label stands at 152,145 in it.
-x=$(( (width - 400) / 2 + 152 + 48 ))
-y=$(( 160 + 145 + 56 ))
-shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" || true; }
-
-draw_once() {
-    xdotool mousemove "$x" "$y" click 1
-    sleep 1.5
-    shot "spinning$1"
-    xdotool mousemove "$x" "$y" click 1
-    sleep 1
-    shot "fireworks$1"
-    sleep 4
-    shot "winner$1"
+scenario=""
+fail() {
+    echo "FAIL ($scenario): $*"
+    [ -f "$work/rotafor.log" ] && cat "$work/rotafor.log"
+    exit 1
 }
 
-shot stage
+# wait_for WHAT TENTHS COMMAND...: polls every 0.1 s, fails after TENTHS tries.
+wait_for() {
+    local what=$1 tries=$2 i
+    shift 2
+    for ((i = 0; i < tries; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "timed out waiting for $what"
+}
+
+has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+start_display() {
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" \
+        >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for "an X display" 100 test -s "$work/display"
+    export DISPLAY=":$(cat "$work/display")"
+    if [ "$1" = openbox ]; then
+        openbox --sm-disable >/dev/null 2>&1 &
+        pids+=($!)
+        wait_for "openbox" 100 has_window_manager
+    fi
+}
+
+# Slot 2 has one prize, slot 3 has fifty; each prize picture is one plain colour.
+colours=(0000ff 00c000 00ffff ff00ff ffffff 808080 000080 008080)
+wheel_left=$((width - 440))
+wheel_top=160
+winner_left=38
+winner_top=413
+make_data() {
+    data="$work/data-$1"
+    mkdir -p "$data/奖品图片"
+    for k in $(seq 8); do
+        convert -size 88x52 "xc:#${colours[k - 1]}" "$data/奖品图片/$k.jpg"
+    done
+    printf '[zbt]\r\n一=0\r\n二=1\r\n三=50\r\n外形框1左边=%d\r\n外形框1顶边=%d\r\n中奖图片左边=%d\r\n中奖图片顶边=%d\r\n界面大小=%s\r\n' \
+        "$wheel_left" "$wheel_top" "$winner_left" "$winner_top" "$2" | iconv -f UTF-8 -t GBK >"$data/config.a"
+}
+
+stage_id() { xdotool search --onlyvisible --name '^Rotafor' | head -1; }
+
+start_rotafor() {
+    QT_QPA_PLATFORM=xcb "$rotafor" --data-dir "$data" >"$work/rotafor.log" 2>&1 &
+    rotafor_pid=$!
+    pids+=($rotafor_pid)
+    wait_for "the stage window" 150 stage_id
+    stage=$(stage_id)
+}
+
+# The stage's inside on the screen: sets inside_x, inside_y, inside_w, inside_h.
+read_inside() {
+    local info
+    info=$(xwininfo -id "$stage")
+    inside_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    inside_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    inside_w=$(sed -n 's/.*Width: *//p' <<<"$info")
+    inside_h=$(sed -n 's/.*Height: *//p' <<<"$info")
+}
+
+n=0
+shot() {
+    n=$((n + 1))
+    last="$work/shot$n.xwd"
+    xwd -root -silent >"$last"
+}
+keep() { [ -z "$shots" ] || convert "xwd:$1" "$shots/$scenario-$2.png"; }
+
+# Pixels of a region (WxH+X+Y) that are not near the colour.
+off_colour() {
+    convert "xwd:$1" -crop "$2" +repage "$work/region.miff"
+    convert "$work/region.miff" -fill "#$3" -colorize 100 "$work/plain.miff"
+    compare -metric AE -fuzz 20% "$work/region.miff" "$work/plain.miff" null: 2>&1 || true
+}
+# Pixels that differ between two shots, outside the wheel and the winner picture.
+changed() {
+    local hide=(-fill black
+        -draw "rectangle $((inside_x + wheel_left)),$((inside_y + wheel_top)) $((inside_x + wheel_left + 400)),$((inside_y + wheel_top + 400))"
+        -draw "rectangle $((inside_x + winner_left)),$((inside_y + winner_top)) $((inside_x + winner_left + 200)),$((inside_y + winner_top + 160))")
+    convert "xwd:$1" "${hide[@]}" "$work/a.miff"
+    convert "xwd:$2" "${hide[@]}" "$work/b.miff"
+    compare -metric AE -fuzz 15% "$work/a.miff" "$work/b.miff" null: 2>&1 || true
+}
+
+results() { [ -f "$data/jieguo.a" ] && tr -d "\r" <"$data/jieguo.a" || true; }
+results_changed() { [ "$(results)" != "$before" ]; }
+
+# One draw; sets `won` to the winning slot.
+draw_once() {
+    local label_x=$((inside_x + wheel_left + 200)) label_y=$((inside_y + wheel_top + 201))
+    shot
+    local idle=$last
+    keep "$idle" "idle$1"
+    xdotool mousemove "$label_x" "$label_y" click 1
+    sleep 1 # let it spin
+    shot
+    keep "$last" "spinning$1"
+    before=$(results)
+    xdotool mousemove "$label_x" "$label_y" click 1
+    local stopped
+    stopped=$(date +%s%3N)
+    wait_for "the win in the results file" 50 results_changed
+    # Shots first, while the show runs; they are looked at afterwards.
+    local final=() show=() i
+    for i in 1 2 3; do
+        shot
+        final+=("$last")
+    done
+    while [ $(($(date +%s%3N) - stopped)) -lt 3200 ]; do
+        sleep 0.3
+        shot
+        show+=("$last")
+    done
+    keep "${final[0]}" "final$1"
+    # From the final tick on, the winner picture shows the winning prize.
+    won=$(diff <(echo "$before") <(results) | sed -n 's/^> j\([1-8]\)=.*/\1/p' || true)
+    [ -n "$won" ] || fail "no win recorded"
+    local winner_region="160x120+$((inside_x + winner_left + 20))+$((inside_y + winner_top + 20))"
+    local wrong
+    for i in "${final[@]}"; do
+        wrong=$(off_colour "$i" "$winner_region" "${colours[won - 1]}")
+        [ "$wrong" -lt 9600 ] ||
+            fail "winner picture does not show prize $won after the final tick ($wrong of 19200 pixels off)"
+    done
+    # The show is seen over the stage ...
+    local seen=0 most=0 count
+    for i in "${show[@]}"; do
+        count=$(changed "$idle" "$i")
+        if [ "$count" -gt "$most" ]; then
+            most=$count
+            keep "$i" "fireworks$1"
+        fi
+        [ "$count" -gt 1500 ] && seen=$((seen + 1))
+        [ "$seen" -ge 2 ] && break
+    done
+    [ "$seen" -ge 2 ] || fail "no fireworks seen over the stage (at most $most pixels changed)"
+    # ... and ends without leaving anything behind.
+    gone() {
+        shot
+        [ "$(changed "$idle" "$last")" -lt 100 ]
+    }
+    wait_for "the end of the show" 40 gone
+    keep "$last" "after$1"
+    kill -0 "$rotafor_pid" 2>/dev/null || fail "Rotafor ended"
+}
+
+passed=0
+finish_scenario() {
+    stop_processes
+    passed=$((passed + 1))
+    echo "ok: $scenario"
+}
+
+# Full screen on a bare display: an armed draw gives slot 2, the next can only give slot 3.
+scenario="bare-fullscreen"
+start_display bare
+make_data 1 全屏
+start_rotafor
+read_inside
+[ "$inside_x,$inside_y,$inside_w,$inside_h" = "0,0,$width,$height" ] ||
+    fail "the stage is at $inside_x,$inside_y ${inside_w}x$inside_h, not over the screen"
 xdotool key shift+q
 draw_once 1
+[ "$won" = 2 ] || fail "the armed draw gave slot $won, not 2"
 draw_once 2
+[ "$won" = 3 ] || fail "the second draw gave slot $won, not 3"
+finish_scenario
 
-kill -0 "$rotafor_pid" 2>/dev/null || { cat "$work/rotafor.log"; fail "Rotafor ended"; }
-results=$(tr -d '\r' <"$data/jieguo.a" 2>/dev/null || true)
-echo "$results"
-grep -qx 'j2=1' <<<"$results" || { cat "$work/rotafor.log"; fail "the armed draw did not give slot 2"; }
-grep -qx 'j3=1' <<<"$results" || { cat "$work/rotafor.log"; fail "the second draw did not give slot 3"; }
-echo "e2e draw: 1 passed, 0 failed"
+# Full screen under a window manager.
+scenario="openbox-fullscreen"
+start_display openbox
+make_data 2 全屏
+start_rotafor
+wait_for "the full-screen stage" 50 bash -c "xwininfo -id $stage | grep -q 'Width: $width'"
+read_inside
+draw_once 1
+finish_scenario
+
+# A window under a window manager: its frame lies on the screen, screen - 20 in each direction.
+scenario="openbox-window"
+start_display openbox
+make_data 3 窗口
+start_rotafor
+frame_fits() {
+    local extents
+    extents=$(xprop -id "$stage" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+    [ -n "$extents" ] || return 1
+    IFS=, read -r left right top bottom <<<"$extents"
+    read_inside
+    [ $((inside_x - left)) = 0 ] && [ $((inside_y - top)) = 0 ] &&
+        [ $((inside_w + left + right)) = $((width - 20)) ] &&
+        [ $((inside_h + top + bottom)) = $((height - 20)) ]
+}
+wait_for "the frame at 0,0 and $((width - 20))x$((height - 20))" 50 frame_fits
+draw_once 1
+finish_scenario
+
+# A window on a bare display: no frame, its inside is screen - 20.
+scenario="bare-window"
+start_display bare
+make_data 4 窗口
+start_rotafor
+inside_fits() {
+    read_inside
+    [ "$inside_w,$inside_h" = "$((width - 20)),$((height - 20))" ]
+}
+wait_for "the window at $((width - 20))x$((height - 20))" 50 inside_fits
+draw_once 1
+finish_scenario
+
+echo "e2e draw: $passed passed, 0 failed"

@@ -39,14 +39,34 @@ private slots:
         QCOMPARE(widget.simulation().elapsed(), 0.25);
     }
 
-    void theBackdropShowsBetweenTheSparks() {
-        FireworkWidget widget(Show::Shapes, 5);
-        widget.resize(480, 320);
-        QPixmap backdrop(240, 160);  // stretched to the widget
-        backdrop.fill(QColor(200, 0, 0));
-        widget.setBackdrop(backdrop);
-        widget.advance(1.3);
-        const QImage frame = widget.grab().toImage();
+    void aShowLaidOutForTheScreenIsSeenWhereTheWidgetLies() {
+        QWidget window;
+        window.setGeometry(100, 80, 400, 300);
+        auto* widget = new FireworkWidget(Show::Peony, 5, &window);
+        widget->setGeometry(50, 20, 200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect screen(0, 0, 1000, 700);
+        widget->setShowArea(screen);
+        QCOMPARE(widget->simulation().width(), 1000);
+        QCOMPARE(widget->simulation().height(), 700);
+        QCOMPARE(widget->showOrigin(), -widget->mapToGlobal(QPoint(0, 0)));
+        widget->resize(150, 90);  // the show does not start afresh
+        widget->advance(0.3);
+        QVERIFY(qAbs(widget->simulation().elapsed() - 0.3) < 1e-6);
+    }
+
+    void theWidgetPaintsOnlySparksOverWhatLiesBelow() {
+        QWidget window;
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, QColor(200, 0, 0));
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        window.resize(480, 320);
+        auto* widget = new FireworkWidget(Show::Shapes, 5, &window);
+        widget->resize(480, 320);
+        widget->advance(1.3);
+        const QImage frame = window.grab().toImage();
         QCOMPARE(frame.pixelColor(2, 317), QColor(200, 0, 0));
         QVERIFY(brightPixels(frame) > 20);
     }
