@@ -1,5 +1,6 @@
 #include "app/settings_store.h"
 
+#include "framework/profile/atomic_write.h"
 #include "framework/profile/profile_file.h"
 #include "framework/text/gbk.h"
 #include "framework/text/numbers.h"
@@ -54,6 +55,28 @@ std::error_code SettingsStore::write(const Key& key, std::string_view value) con
 std::error_code SettingsStore::remove(const Key& key) const {
     return profile::writeItem(pathFor(key), utf8ToGbk(key.section), utf8ToGbk(key.name),
                               std::nullopt);
+}
+
+std::error_code SettingsStore::writeTogether(const std::vector<KeyValue>& items) const {
+    if (items.empty()) {
+        return {};
+    }
+    const std::string path = pathFor(items.front().key);
+    std::vector<profile::ItemChange> changes;
+    changes.reserve(items.size());
+    for (const KeyValue& item : items) {
+        if (pathFor(item.key) != path) {
+            return std::make_error_code(std::errc::invalid_argument);
+        }
+        changes.push_back(
+            {utf8ToGbk(item.key.section), utf8ToGbk(item.key.name), utf8ToGbk(item.value)});
+    }
+    return profile::writeItems(path, changes);
+}
+
+void SettingsStore::removeLeftoverTemporaryFiles() const {
+    profile::removeLeftoverTemporaryFiles(dataDirectory_, kSettingsFileName);
+    profile::removeLeftoverTemporaryFiles(dataDirectory_, kResultsFileName);
 }
 
 std::optional<std::int32_t> SettingsStore::integer(const Key& key) const {
@@ -172,6 +195,11 @@ std::error_code SettingsStore::writeInteger(const Key& key, std::int64_t value) 
     return write(key, text::fromInteger(value));
 }
 
+std::error_code SettingsStore::writePosition(const Key& left, const Key& top, std::int64_t x,
+                                             std::int64_t y) const {
+    return writeTogether({{left, text::fromInteger(x)}, {top, text::fromInteger(y)}});
+}
+
 std::error_code SettingsStore::writeSizeMode(SizeMode mode) const {
     return write(keys::kSizeMode, mode == SizeMode::Window ? values::kWindow : values::kFullScreen);
 }
@@ -195,23 +223,18 @@ std::error_code SettingsStore::writeTitleFont(Title title, std::string_view face
                                               std::string_view size,
                                               std::string_view colour) const {
     const FontKeys fk = fontKeys(title);
-    if (auto error = write(fk.face, face)) {
-        return error;
-    }
-    if (auto error = write(fk.size, size)) {
-        return error;
-    }
-    return write(fk.colour, colour);
+    return writeTogether({{fk.face, std::string(face)},
+                          {fk.size, std::string(size)},
+                          {fk.colour, std::string(colour)}});
 }
 
 std::error_code SettingsStore::writePrizeNumberTexts(
     const std::array<std::string, draw::kSlotCount>& texts) const {
+    std::vector<KeyValue> items;
     for (size_t i = 0; i < texts.size(); ++i) {
-        if (auto error = write(keys::kPrizeNumbers[i], texts[i])) {
-            return error;
-        }
+        items.push_back({keys::kPrizeNumbers[i], texts[i]});
     }
-    return {};
+    return writeTogether(items);
 }
 
 std::error_code SettingsStore::writeDrawMode(draw::DrawMode mode) const {
@@ -231,12 +254,11 @@ std::error_code SettingsStore::addWin(int slot) const {
 }
 
 std::error_code SettingsStore::clearResults() const {
+    std::vector<KeyValue> items;
     for (const Key& key : keys::kWinCounts) {
-        if (auto error = write(key, "0")) {
-            return error;
-        }
+        items.push_back({key, "0"});
     }
-    return {};
+    return writeTogether(items);
 }
 
 }  // namespace rotafor::settings

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/settings_keys.h"
 #include "draw/candidate_list.h"
@@ -15,6 +16,12 @@ namespace rotafor::settings {
 
 enum class SizeMode { FullScreen, Window };
 enum class Title { Main, Sub };
+
+// One key and the value an action writes into it.
+struct KeyValue {
+    Key key;
+    std::string value;
+};
 
 struct TitleFont {
     std::string face;
@@ -37,6 +44,12 @@ public:
     std::string read(const Key& key, std::string_view defaultValue = {}) const;
     std::error_code write(const Key& key, std::string_view value) const;
     std::error_code remove(const Key& key) const;
+    // The keys of one action, all in one file, put into it with one atomic replacement:
+    // afterwards all of them hold their new values or, on failure, none does.
+    std::error_code writeTogether(const std::vector<KeyValue>& items) const;
+
+    // Removes what writes killed part-way left behind. Call it at start-up, before any write.
+    void removeLeftoverTemporaryFiles() const;
 
     // --- Typed readers, with the defaults of the keys. ---
     // An integer setting, or nothing when the key is empty.
@@ -57,8 +70,10 @@ public:
     std::string storedPassword() const;
     std::array<double, draw::kSlotCount> winCounts() const;
 
-    // --- Writers. Each returns why it failed; several writes stop at the first failure. ---
+    // --- Writers. Each returns why it failed; a writer of several keys writes all or none. ---
     std::error_code writeInteger(const Key& key, std::int64_t value) const;
+    std::error_code writePosition(const Key& left, const Key& top, std::int64_t x,
+                                  std::int64_t y) const;
     std::error_code writeSizeMode(SizeMode mode) const;
     std::error_code writeMusicEnabled(bool enabled) const;
     std::error_code writeWheelStyle(int style) const;                      // 1..5

@@ -46,6 +46,7 @@ void assembleStage(StageWindow& stage) {
     const StageComponents& c = stage.m_components;
     namespace keys = settings::keys;
 
+    store.removeLeftoverTemporaryFiles();
     stage.m_hotKey = std::make_unique<services::GlobalHotKey>(&stage, kShift, kVirtualKeyQ);
     QObject::connect(stage.m_hotKey.get(), &services::GlobalHotKey::activated, &stage,
                      [&stage] { stage.armDrawMarker(); });

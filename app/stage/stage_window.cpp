@@ -227,8 +227,7 @@ void StageWindow::connectMovers() {
 
 void StageWindow::storePosition(QWidget* component, const settings::Key& left,
                                 const settings::Key& top, bool titlesToFront) {
-    m_settings.writeInteger(left, component->x());
-    m_settings.writeInteger(top, component->y());
+    m_settings.writePosition(left, top, component->x(), component->y());
     if (titlesToFront) {
         m_components.mainTitle->raise();
         m_components.subtitle->raise();

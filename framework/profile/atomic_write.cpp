@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,7 +56,51 @@ void syncDirectory(const std::string& dir) {
     }
 }
 
+// The writer's process id in a temporary name made by temporaryNameFor, or 0 when `entry`
+// is not one for `fileName`.
+pid_t writerOfTemporaryFile(std::string_view entry, std::string_view fileName) {
+    const std::string prefix = "." + std::string(fileName) + ".tmp";
+    if (entry.substr(0, prefix.size()) != prefix) {
+        return 0;
+    }
+    entry.remove_prefix(prefix.size());
+    pid_t pid = 0;
+    const auto [afterPid, pidError] =
+        std::from_chars(entry.data(), entry.data() + entry.size(), pid);
+    if (pidError != std::errc() || pid <= 0 || afterPid == entry.data() + entry.size() ||
+        *afterPid != '-') {
+        return 0;
+    }
+    const char* const numberEnd = entry.data() + entry.size();
+    unsigned number = 0;
+    const auto [afterNumber, numberError] = std::from_chars(afterPid + 1, numberEnd, number);
+    return numberError == std::errc() && afterNumber == numberEnd ? pid : 0;
+}
+
+bool isRunning(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
+
+int removeLeftoverTemporaryFiles(const std::string& directory, std::string_view fileName) {
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) {
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t writer = writerOfTemporaryFile(entry->d_name, fileName);
+        if (writer == 0 || (writer != ::getpid() && isRunning(writer))) {
+            continue;
+        }
+        if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 std::error_code writeFileAtomically(const std::string& path, std::string_view content) {
     struct stat existing {};

@@ -74,17 +74,27 @@ struct Line {
     LineKind kind = LineKind::Other;
     std::string_view name;   // section name or key
     std::string_view value;  // raw value of a key line, blanks trimmed
-    bool hasValue = false;
 };
 
+// A UTF-8 byte order mark some editors put before the first line; it belongs to no line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+size_t firstLineStart(std::string_view content) {
+    return content.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+}
+
+// CR LF, a bare LF and a bare CR each end a line.
 Line parseLine(std::string_view content, size_t begin) {
     Line line;
     line.begin = begin;
-    const size_t newline = content.find('\n', begin);
-    line.next = newline == std::string_view::npos ? content.size() : newline + 1;
-    line.end = newline == std::string_view::npos ? content.size() : newline;
-    if (line.end > begin && content[line.end - 1] == '\r') {
-        --line.end;
+    const size_t lineBreak = content.find_first_of("\r\n", begin);
+    if (lineBreak == std::string_view::npos) {
+        line.end = line.next = content.size();
+    } else {
+        line.end = lineBreak;
+        const bool crLf = content[lineBreak] == '\r' && lineBreak + 1 < content.size() &&
+                          content[lineBreak + 1] == '\n';
+        line.next = lineBreak + (crLf ? 2 : 1);
     }
     const std::string_view text = trimBlanks(content.substr(begin, line.end - begin));
     if (text.empty()) {
@@ -98,21 +108,19 @@ Line parseLine(std::string_view content, size_t begin) {
             return line;
         }
     }
-    line.kind = LineKind::Key;
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
-        line.name = text;
-        return line;
+        return line;  // a line without "=" holds no key
     }
+    line.kind = LineKind::Key;
     line.name = trimBlanks(text.substr(0, equals));
     line.value = trimBlanks(text.substr(equals + 1));
-    line.hasValue = true;
     return line;
 }
 
 std::vector<Line> parse(std::string_view content) {
     std::vector<Line> lines;
-    for (size_t pos = 0; pos < content.size();) {
+    for (size_t pos = firstLineStart(content); pos < content.size();) {
         lines.push_back(parseLine(content, pos));
         pos = lines.back().next;
     }
@@ -160,12 +168,35 @@ std::string_view unquoted(std::string_view value) {
     return value;
 }
 
+// The file's own line end: the first one in it; CR LF for a file that has none yet.
 std::string_view lineBreakOf(std::string_view content) {
-    const size_t newline = content.find('\n');
-    if (newline == std::string_view::npos || (newline > 0 && content[newline - 1] == '\r')) {
+    const size_t lineBreak = content.find_first_of("\r\n");
+    if (lineBreak == std::string_view::npos) {
         return "\r\n";
     }
-    return "\n";
+    if (content[lineBreak] == '\n') {
+        return "\n";
+    }
+    return lineBreak + 1 < content.size() && content[lineBreak + 1] == '\n' ? "\r\n" : "\r";
+}
+
+// What must come before a new line placed at `at`, so that it stands on a line of its own in
+// the file's style: a missing line end is added, and a bare CR is completed to CR LF unless
+// the file ends its lines with CR, because readers that split only at LF would join the
+// two lines.
+std::string_view separatorBefore(std::string_view content, size_t at, std::string_view lineBreak) {
+    const size_t start = firstLineStart(content);
+    if (at <= start) {
+        return {};
+    }
+    const char last = content[at - 1];
+    if (last == '\n') {
+        return {};
+    }
+    if (last == '\r') {
+        return lineBreak == "\r" ? "" : "\n";
+    }
+    return lineBreak;
 }
 
 // A line break inside a name or value would split the item and inject lines of its own.
@@ -230,9 +261,7 @@ std::string withItem(std::string_view content, std::string_view section,
             return std::string(content);
         }
         std::string out(content);
-        if (!out.empty() && out.back() != '\n') {
-            out += lineBreak;
-        }
+        out += separatorBefore(content, content.size(), lineBreak);
         out += "[" + sectionName + "]";
         out += lineBreak;
         out += keyName + "=" + newValue;
@@ -253,10 +282,7 @@ std::string withItem(std::string_view content, std::string_view section,
         return std::string(content);
     }
     const Line& after = lines[span->lastItem];
-    std::string insertion;
-    if (after.next == after.end) {
-        insertion += lineBreak;  // the last line of the file had no line break
-    }
+    std::string insertion(separatorBefore(content, after.next, lineBreak));
     insertion += keyName + "=" + newValue;
     insertion += lineBreak;
     return replaceRange(after.next, after.next, insertion);
@@ -276,12 +302,16 @@ std::string readItem(std::string_view path, std::string_view section, std::strin
     return value ? std::move(*value) : cut(defaultValue);
 }
 
-std::error_code writeItem(std::string_view path, std::string_view section,
-                          std::optional<std::string_view> key,
-                          std::optional<std::string_view> value) {
+std::error_code writeItems(std::string_view path, const std::vector<ItemChange>& changes) {
     path = skipLeadingBlanksAndControls(path);
-    if (path.empty() || normalizedName(section).empty() || (key && normalizedName(*key).empty())) {
+    if (path.empty()) {
         return std::make_error_code(std::errc::invalid_argument);
+    }
+    for (const ItemChange& change : changes) {
+        if (normalizedName(change.section).empty() ||
+            (change.key && normalizedName(*change.key).empty())) {
+            return std::make_error_code(std::errc::invalid_argument);
+        }
     }
     const std::string filePath(path);
     std::string content;
@@ -289,12 +319,31 @@ std::error_code writeItem(std::string_view path, std::string_view section,
         error && error != std::errc::no_such_file_or_directory) {
         return error;  // never replace a file whose contents could not be read
     }
-    const std::string updated = withItem(content, section, key, value);
-    const bool deletes = !key || !value;
-    if (deletes && updated == content) {
+    std::string updated = content;
+    bool onlyDeletes = true;
+    for (const ItemChange& change : changes) {
+        const std::optional<std::string_view> key = change.key;
+        const std::optional<std::string_view> value = change.value;
+        updated = withItem(updated, change.section, key, value);
+        onlyDeletes = onlyDeletes && (!key || !value);
+    }
+    if (onlyDeletes && updated == content) {
         return {};  // nothing was there to delete
     }
     return writeFileAtomically(filePath, updated);
+}
+
+std::error_code writeItem(std::string_view path, std::string_view section,
+                          std::optional<std::string_view> key,
+                          std::optional<std::string_view> value) {
+    ItemChange change{std::string(section), std::nullopt, std::nullopt};
+    if (key) {
+        change.key.emplace(*key);
+    }
+    if (value) {
+        change.value.emplace(*value);
+    }
+    return writeItems(path, {change});
 }
 
 }  // namespace rotafor::profile

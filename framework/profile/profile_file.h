@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 // Windows-profile (INI) items on byte texts. Sections, keys and values are the bytes that
-// stand in the file (GBK for Rotafor's files); callers convert.
+// stand in the file (GBK for Rotafor's files); callers convert. A UTF-8 byte order mark before
+// the first line is skipped and kept; CR LF, LF and a bare CR each end a line; a line that is
+// neither a section header nor holds "=" is no item.
 namespace rotafor::profile {
 
 // A value comes back cut to this many bytes, as through a 10240-byte read buffer.
@@ -27,6 +30,14 @@ std::optional<std::string> findValue(std::string_view content, std::string_view 
 std::string withItem(std::string_view content, std::string_view section,
                      std::optional<std::string_view> key, std::optional<std::string_view> value);
 
+// One change of a write: key = value in section. No value deletes the key, no key deletes
+// the whole section.
+struct ItemChange {
+    std::string section;
+    std::optional<std::string> key;
+    std::optional<std::string> value;
+};
+
 // --- On files ---------------------------------------------------------------------------
 
 // One complete read of the file. Leading blanks and control bytes of path, section and key
@@ -39,5 +50,10 @@ std::string readItem(std::string_view path, std::string_view section, std::strin
 std::error_code writeItem(std::string_view path, std::string_view section,
                           std::optional<std::string_view> key,
                           std::optional<std::string_view> value);
+
+// Several changes made to one reading of the file, in order, and put into it with ONE atomic
+// replacement: afterwards the file holds all of them or, when the write failed, none.
+// A change with a blank section or key fails the whole write before anything is touched.
+std::error_code writeItems(std::string_view path, const std::vector<ItemChange>& changes);
 
 }  // namespace rotafor::profile

@@ -1,5 +1,7 @@
 #include "settings_ui/stage/other_settings_panel.h"
 
+#include <vector>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -74,11 +76,10 @@ void OtherSettingsPanel::save() {
     const SettingsPanel& p = c.panel;
     const settings::SettingsStore& store = m_stage.settings();
     namespace keys = settings::keys;
-    std::error_code failure;
+    // The six keys go into the file together, so a failed save leaves all of them as they were.
+    std::vector<settings::KeyValue> items;
     auto write = [&](const settings::Key& key, const QString& value) {
-        if (const auto error = store.write(key, value.toStdString()); error && !failure) {
-            failure = error;
-        }
+        items.push_back({key, value.toStdString()});
     };
 
     write(keys::kWinnerHeight, p.winnerHeight->text());
@@ -92,6 +93,7 @@ void OtherSettingsPanel::save() {
     close();
     write(keys::kSizeSteps, p.wheelSize->text());
     resetWheel(m_stage.wheel(), integerOf(p.wheelSize));
+    const std::error_code failure = store.writeTogether(items);
     reportSettingsNotSaved(failure, store);
 }
 

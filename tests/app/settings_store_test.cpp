@@ -1,10 +1,16 @@
 #include "app/settings_store.h"
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "support/temp_dir.h"
 
@@ -192,6 +198,150 @@ TEST_F(SettingsStoreTest, WritesFailWithAReasonWhenTheDirectoryIsGone) {
     EXPECT_TRUE(gone.writeStoredPassword("AB"));
     EXPECT_TRUE(gone.clearResults());
     EXPECT_TRUE(gone.addWin(1));
+}
+
+// A multi-key writer run in a child whose files may grow only a little, as on a nearly full
+// disk: written one by one, the first key would still fit and the rest would not.
+struct TogetherCase {
+    const char* name;
+    std::function<std::error_code(const SettingsStore&)> write;
+    std::vector<Key> keys;
+    rlim_t room;  // bytes the file may grow by: the first value fits, the second does not
+};
+
+class AllOrNothing : public SettingsStoreTest,
+                     public ::testing::WithParamInterface<TogetherCase> {};
+
+TEST_P(AllOrNothing, AFailedWriteLeavesEveryKeyAsItWas) {
+    const TogetherCase& c = GetParam();
+    for (const Key& key : c.keys) {
+        ASSERT_FALSE(settings.write(key, ""));
+    }
+    const std::string path = c.keys.front().section == kResultsSection ? settings.resultsPath()
+                                                                       : settings.settingsPath();
+    const std::string before = testing::readFile(path);
+
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{before.size() + c.room, before.size() + c.room};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(c.write(settings) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << ": the failure is reported";
+    EXPECT_EQ(testing::readFile(path), before) << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "only the file itself, no temporary file is left";
+
+    // Without the limit the same write puts every key in.
+    ASSERT_FALSE(c.write(settings)) << c.name;
+    for (const Key& key : c.keys) {
+        EXPECT_NE(settings.read(key), "") << c.name;
+    }
+}
+
+const std::array<std::string, draw::kSlotCount> kNewNumbers = {"11", "12", "13", "14",
+                                                               "15", "16", "17", "18"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, AllOrNothing,
+    ::testing::Values(
+        TogetherCase{"prize numbers",
+                     [](const SettingsStore& s) { return s.writePrizeNumberTexts(kNewNumbers); },
+                     {keys::kPrizeNumbers.begin(), keys::kPrizeNumbers.end()},
+                     3},
+        TogetherCase{"results clearing",
+                     [](const SettingsStore& s) { return s.clearResults(); },
+                     {keys::kWinCounts.begin(), keys::kWinCounts.end()},
+                     3},
+        TogetherCase{"title font",
+                     [](const SettingsStore& s) {
+                         return s.writeTitleFont(Title::Sub, "Noto Sans", "24", "65535");
+                     },
+                     {keys::kSubtitleFont, keys::kSubtitleFontSize, keys::kSubtitleColour},
+                     10},
+        TogetherCase{"position",
+                     [](const SettingsStore& s) {
+                         return s.writePosition(keys::kWheelLeft, keys::kWheelTop, 123456, 654321);
+                     },
+                     {keys::kWheelLeft, keys::kWheelTop},
+                     7},
+        TogetherCase{"panel keys",
+                     [](const SettingsStore& s) {
+                         return s.writeTogether({{keys::kWinnerHeight, "160"},
+                                                 {keys::kWinnerWidth, "200"},
+                                                 {keys::kSpeed, "30"},
+                                                 {keys::kAutoStop, "0"}});
+                     },
+                     {keys::kWinnerHeight, keys::kWinnerWidth, keys::kSpeed, keys::kAutoStop},
+                     4}),
+    [](const auto& param) {
+        std::string name = param.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(SettingsStoreTest, KeysOfTwoFilesAreNotWrittenTogether) {
+    EXPECT_EQ(settings.writeTogether({{keys::kSpeed, "1"}, {keys::kWinCounts[0], "1"}}),
+              std::errc::invalid_argument);
+    EXPECT_FALSE(std::filesystem::exists(settings.settingsPath()));
+    EXPECT_FALSE(std::filesystem::exists(settings.resultsPath()));
+}
+
+// A results file saved by an editor that puts a byte order mark first.
+TEST_F(SettingsStoreTest, ResultsWithAByteOrderMarkKeepTheirCounts) {
+    testing::writeFile(settings.resultsPath(), "\xEF\xBB\xBF[zjjg]\r\nj1=1\r\nj2=2\r\n");
+    const auto counts = settings.winCounts();
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_EQ(counts[1], 2);
+    ASSERT_FALSE(settings.addWin(2));
+    EXPECT_EQ(testing::readFile(settings.resultsPath()), "\xEF\xBB\xBF[zjjg]\r\nj1=1\r\nj2=3\r\n");
+}
+
+TEST_F(SettingsStoreTest, SettingsWithAByteOrderMarkKeepThePassword) {
+    testing::writeFile(settings.settingsPath(), "\xEF\xBB\xBF[zbt]\r\npassword=AB\r\n");
+    EXPECT_EQ(settings.storedPassword(), "AB");
+}
+
+TEST_F(SettingsStoreTest, StartUpRemovesOnlyTemporaryFilesOfWritersThatAreGone) {
+    const std::string mine = std::to_string(getpid());
+    const std::string running = std::to_string(getppid());
+    const pid_t gone = fork();
+    ASSERT_NE(gone, -1);
+    if (gone == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::vector<std::string> removed = {".config.a.tmp" + std::to_string(gone) + "-0",
+                                              ".jieguo.a.tmp" + std::to_string(gone) + "-17",
+                                              ".config.a.tmp" + mine + "-3"};
+    const std::vector<std::string> kept = {".config.a.tmp" + running + "-0",
+                                           ".jieguo.a.tmp" + running + "-1",
+                                           ".config.a.tmp",
+                                           ".config.a.tmpabc-1",
+                                           ".config.a.tmp" + std::to_string(gone) + "-",
+                                           ".config.a.tmp" + std::to_string(gone) + "-1x",
+                                           ".other.a.tmp" + std::to_string(gone) + "-0",
+                                           "config.a"};
+    for (const auto& name : removed) {
+        testing::writeFile(dir.file(name), "[zbt]\r\n");
+    }
+    for (const auto& name : kept) {
+        testing::writeFile(dir.file(name), "[zbt]\r\n");
+    }
+    settings.removeLeftoverTemporaryFiles();
+    for (const auto& name : removed) {
+        EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+    }
+    for (const auto& name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
+    }
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FindCase{"zbt", "Speed", "40"}, FindCase{"ZBT", "speed", "40"},
                       FindCase{" \t zbt", "\x01 speed", "40"}, FindCase{"zbt", "empty", ""},
                       FindCase{"zbt", "quoted", "a b"}, FindCase{"zbt", "single", "x"},
-                      FindCase{"zbt", "half", "\"x"}, FindCase{"zbt", "noequals", ""},
+                      FindCase{"zbt", "half", "\"x"}, FindCase{"zbt", "noequals", nullopt},
                       FindCase{"zbt", "dup", "first"}, FindCase{"zbt", "missing", nullopt},
                       FindCase{"zbt", "only", nullopt}, FindCase{"other", "only", "here"},
                       FindCase{"nosuch", "only", nullopt}));
@@ -57,6 +57,57 @@ TEST(FindValue, TrailBytesOfDoubleByteNamesAreComparedExactly) {
     const string content = "[s]\r\n\x81\x41=upper\r\n\x81\x61=lower\r\n";
     EXPECT_EQ(findValue(content, "s", "\x81\x61"), "lower");
     EXPECT_EQ(findValue(content, "s", "\x81\x41"), "upper");
+}
+
+// The same items in every line-end style a file from another editor or system may have.
+struct LineEndCase {
+    const char* name;
+    string content;
+};
+
+class LineEnds : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(LineEnds, EveryStyleReadsTheSameItems) {
+    const string& content = GetParam().content;
+    EXPECT_EQ(findValue(content, "zjjg", "j1"), "3") << GetParam().name;
+    EXPECT_EQ(findValue(content, "zjjg", "j2"), "") << GetParam().name;
+    EXPECT_EQ(findValue(content, "ZJJG", "J3"), "7") << GetParam().name;
+    EXPECT_EQ(findValue(content, "zjjg", "noequals"), nullopt) << GetParam().name;
+    EXPECT_EQ(findValue(content, "zjjg", "j4"), nullopt) << GetParam().name;
+    EXPECT_EQ(findValue(content, "other", "k"), "v") << GetParam().name;
+}
+
+const string kBom = "\xEF\xBB\xBF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, LineEnds,
+    ::testing::Values(
+        LineEndCase{"LF", "[zjjg]\nj1=3\nj2=\nnoequals\nj3=7\n[other]\nk=v\n"},
+        LineEndCase{"CRLF", "[zjjg]\r\nj1=3\r\nj2=\r\nnoequals\r\nj3=7\r\n[other]\r\nk=v\r\n"},
+        LineEndCase{"CR", "[zjjg]\rj1=3\rj2=\rnoequals\rj3=7\r[other]\rk=v\r"},
+        LineEndCase{"mixed", "[zjjg]\r\nj1=3\rj2=\nnoequals\r\nj3=7\r[other]\nk=v"},
+        LineEndCase{"BOM CRLF",
+                    kBom + "[zjjg]\r\nj1=3\r\nj2=\r\nnoequals\r\nj3=7\r\n[other]\r\nk=v\r\n"},
+        LineEndCase{"BOM CR", kBom + "[zjjg]\rj1=3\rj2=\rnoequals\rj3=7\r[other]\rk=v"},
+        LineEndCase{"last line bare CR",
+                    "[zjjg]\r\nj1=3\r\nj2=\r\nnoequals\r\nj3=7\r\n[other]\r\nk=v\r"},
+        LineEndCase{"blank lines of every style",
+                    "\r\n\r\r\n[zjjg]\n\rj1=3\r\r\nj2=\n\nnoequals\rj3=7\r\n\r[other]\r\n\nk=v"}),
+    [](const auto& param) {
+        string name = param.param.name;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                ch = '_';
+            }
+        }
+        return name;
+    });
+
+TEST(FindValue, OnlyALeadingByteOrderMarkIsSkipped) {
+    // A mark anywhere else is part of the text, as any other bytes are.
+    EXPECT_EQ(findValue("[a]\r\n" + kBom + "k=v\r\n", "a", kBom + "k"), "v");
+    EXPECT_EQ(findValue("[a]\r\nk=" + kBom + "\r\n", "a", "k"), kBom);
+    EXPECT_EQ(findValue(kBom + kBom + "[a]\r\nk=v\r\n", "a", "k"), nullopt);
 }
 
 TEST(FindValue, CutsLongValues) {
@@ -111,7 +162,28 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"empty section gets its first key", "[a]\r\n[b]\r\n", "a", "k", "v",
                   "[a]\r\nk=v\r\n[b]\r\n"},
         WriteCase{"line breaks in a value cannot inject items", "[a]\r\n", "a", "k",
-                  "v\r\n[evil]\r\nx=1", "[a]\r\nk=v  [evil]  x=1\r\n"}),
+                  "v\r\n[evil]\r\nx=1", "[a]\r\nk=v  [evil]  x=1\r\n"},
+        WriteCase{"BOM is kept on a new key", kBom + "[zjjg]\r\nj1=3\r\n", "zjjg", "j2", "1",
+                  kBom + "[zjjg]\r\nj1=3\r\nj2=1\r\n"},
+        WriteCase{"BOM is kept on a replaced key", kBom + "[zjjg]\r\nj1=3\r\n", "zjjg", "j1", "4",
+                  kBom + "[zjjg]\r\nj1=4\r\n"},
+        WriteCase{"BOM is kept when the first section goes", kBom + "[a]\r\nx=1\r\n[b]\r\n", "a",
+                  nullopt, nullopt, kBom + "[b]\r\n"},
+        WriteCase{"BOM alone gets the first section", kBom, "zbt", "k", "v",
+                  kBom + "[zbt]\r\nk=v\r\n"},
+        WriteCase{"CR file stays CR", "[a]\rx=1\r", "a", "y", "2", "[a]\rx=1\ry=2\r"},
+        WriteCase{"CR file without final line end", "[a]\rx=1", "a", "y", "2", "[a]\rx=1\ry=2\r"},
+        WriteCase{"CR file gets a CR section", "[a]\rx=1\r", "b", "k", "v", "[a]\rx=1\r[b]\rk=v\r"},
+        WriteCase{"bare CR on the last line of a CRLF file", "[zjjg]\r\nj1=3\r", "zjjg", "j3", "1",
+                  "[zjjg]\r\nj1=3\r\nj3=1\r\n"},
+        WriteCase{"bare CR on the last line of an LF file", "[a]\nx=1\r", "b", "k", "v",
+                  "[a]\nx=1\r\n[b]\nk=v\n"},
+        WriteCase{"mixed file follows its first line end", "[a]\nx=1\r\n[b]\rz=1\r", "b", "w", "2",
+                  "[a]\nx=1\r\n[b]\rz=1\r\nw=2\n"},
+        WriteCase{"a line without = is no key", "[a]\r\nnoequals\r\n", "a", "noequals", "5",
+                  "[a]\r\nnoequals=5\r\nnoequals\r\n"},
+        WriteCase{"deleting leaves lines without = alone", "[a]\r\nk\r\nk=1\r\n", "a", "k", nullopt,
+                  "[a]\r\nk\r\n"}),
     [](const auto& param) {
         string name = param.param.name;
         for (char& ch : name) {
@@ -179,6 +251,41 @@ TEST_F(ProfileFile, KeepsThePermissionsOfTheFile) {
 TEST_F(ProfileFile, ReadsBackWhatItWroteCutAtTheBufferSize) {
     ASSERT_FALSE(writeItem(path, "zbt", "long", string(10240, 'x')));
     EXPECT_EQ(readItem(path, "zbt", "long"), string(kMaxValueBytes, 'x'));
+}
+
+TEST_F(ProfileFile, WritingItemsAgainReadsThemBackInEveryLineEndStyle) {
+    for (const string& before :
+         {string("[zjjg]\rj1=3\r"), kBom + "[zjjg]\r\nj1=3\r\n", string("[zjjg]\nj1=3"),
+          string("[zjjg]\r\nj1=3\r"), kBom + "[zjjg]\rnoequals\rj1=3"}) {
+        testing::writeFile(path, before);
+        ASSERT_FALSE(writeItem(path, "zjjg", "j1", "4"));
+        ASSERT_FALSE(writeItem(path, "zjjg", "j3", "1"));
+        EXPECT_EQ(readItem(path, "zjjg", "j1"), "4") << before;
+        EXPECT_EQ(readItem(path, "zjjg", "j3"), "1") << before;
+        EXPECT_EQ(readItem(path, "zjjg", "noequals", "none"), "none") << before;
+        const string after = testing::readFile(path);
+        EXPECT_EQ(after.find("[zjjg]"), before.find("[zjjg]")) << "one section, in its place";
+        EXPECT_EQ(after.rfind("[zjjg]"), after.find("[zjjg]")) << after;
+    }
+}
+
+TEST_F(ProfileFile, SeveralItemsGoInWithOneReplacement) {
+    testing::writeFile(path, "[a]\r\nx=1\r\n[b]\r\nz=1\r\n");
+    ASSERT_FALSE(writeItems(path, {{"a", "x", "2"},
+                                   {"b", nullopt, nullopt},
+                                   {"c", "k", "v"},
+                                   {"a", "x", nullopt},
+                                   {"a", "y", ""}}));
+    EXPECT_EQ(testing::readFile(path), "[a]\r\ny=\r\n[c]\r\nk=v\r\n");
+}
+
+TEST_F(ProfileFile, SeveralItemsWithOneBadNameWriteNothing) {
+    testing::writeFile(path, "[a]\r\nx=1\r\n");
+    EXPECT_EQ(writeItems(path, {{"a", "x", "2"}, {"a", " \t", "3"}}), std::errc::invalid_argument);
+    EXPECT_EQ(writeItems(path, {{"a", "x", "2"}, {"\x01", "y", "3"}}), std::errc::invalid_argument);
+    EXPECT_EQ(testing::readFile(path), "[a]\r\nx=1\r\n");
+    EXPECT_FALSE(writeItems(dir.file("none.a"), {{"a", "x", nullopt}}));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.a")));
 }
 
 }  // namespace
