@@ -13,6 +13,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-noto-cjk fonts-arphic-ukai
   xvfb xauth xdotool imagemagick
+  pulseaudio pulseaudio-utils sox lame
 )
 
 install_missing() {
