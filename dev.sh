@@ -15,6 +15,7 @@ packages=(
   fonts-noto-cjk fonts-arphic-ukai
   xvfb xauth xdotool imagemagick openbox x11-apps x11-utils
   desktop-file-utils appstream dpkg-dev fakeroot file
+  pulseaudio pulseaudio-utils sox lame
 )
 
 install_missing() {

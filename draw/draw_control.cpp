@@ -8,7 +8,7 @@
 #include "draw/prize_draw.h"
 #include "framework/services/files.h"
 #include "framework/services/message_box.h"
-#include "framework/services/sound.h"
+#include "framework/services/sound_player.h"
 #include "framework/services/timing.h"
 #include "framework/text/numbers.h"
 #include "framework/widgets/interval_timer.h"

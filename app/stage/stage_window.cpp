@@ -41,7 +41,12 @@ QString productName() {
 }  // namespace
 
 StageWindow::StageWindow(const QString& dataDirectory, QWidget* parent)
+    : StageWindow(dataDirectory, std::make_unique<services::MultimediaSoundPlayer>(), parent) {}
+
+StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services::SoundPlayer> sound,
+                         QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_sound(std::move(sound)),
       m_settings(dataDirectory.toStdString()),
       m_records(m_settings),
       m_prizeDraw(m_records, m_clock) {
@@ -50,7 +55,6 @@ StageWindow::StageWindow(const QString& dataDirectory, QWidget* parent)
     resize(778, 677);
     m_components = buildStageComponents(this);
     m_menu = new StageMenu(this);
-    m_sound = new services::SoundPlayer(this);
     m_frameFitter = new FrameFitter(this);
     connectDraw();
     connectMenu();

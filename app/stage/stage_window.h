@@ -27,6 +27,9 @@ class StageWindow : public QWidget, public SettingsStage {
 
 public:
     explicit StageWindow(const QString& dataDirectory, QWidget* parent = nullptr);
+    // The draw's sounds go to `sound` instead of the audio output.
+    StageWindow(const QString& dataDirectory, std::unique_ptr<services::SoundPlayer> sound,
+                QWidget* parent = nullptr);
     ~StageWindow() override;
 
     QWidget& stageWidget() override { return *this; }
@@ -77,13 +80,13 @@ private:
     void showHelp();
     void showAbout();
 
+    std::unique_ptr<services::SoundPlayer> m_sound;
     settings::SettingsStore m_settings;
     settings::StoredDrawRecords m_records;
     draw::SteadyMillisecondClock m_clock;
     draw::PrizeDraw m_prizeDraw;
     StageComponents m_components;
     StageMenu* m_menu;
-    services::SoundPlayer* m_sound;
     DrawControl* m_drawControl = nullptr;
     FrameFitter* m_frameFitter = nullptr;
     QByteArray m_background;

@@ -1,50 +1,49 @@
 #include "framework/services/sound.h"
 
 #include <QAudioDevice>
-#include <QAudioOutput>
+#include <QAudioSink>
 #include <QFileInfo>
 #include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QSoundEffect>
-#include <QTimer>
 
 #include "framework/services/files.h"
+#include "framework/services/music_decoding.h"
+#include "framework/services/pcm_loop.h"
 #include "resources/builtin_resources.h"
 
 namespace rotafor::services {
 
-SoundPlayer::SoundPlayer(QObject* parent)
-    : SoundPlayer(resources::winSoundUrl(), DeviceCheck::Required, parent) {}
+MultimediaSoundPlayer::MultimediaSoundPlayer(QObject* parent)
+    : MultimediaSoundPlayer(resources::winSoundUrl(), parent) {}
 
-SoundPlayer::SoundPlayer(const QUrl& winSoundUrl, DeviceCheck check, QObject* parent)
-    : QObject(parent), m_winSoundUrl(winSoundUrl), m_check(check) {
+MultimediaSoundPlayer::MultimediaSoundPlayer(const QUrl& winSoundUrl, QObject* parent)
+    : QObject(parent), m_winSoundUrl(winSoundUrl) {
     m_devices = new QMediaDevices(this);
-    connect(m_devices, &QMediaDevices::audioOutputsChanged, this, &SoundPlayer::outputsChanged);
-    m_outputAvailable = outputListed();
+    connect(m_devices, &QMediaDevices::audioOutputsChanged, this,
+            &MultimediaSoundPlayer::outputsChanged);
+    m_outputAvailable = !QMediaDevices::audioOutputs().isEmpty();
     if (m_outputAvailable) {
         winSound();  // loads it now, so the first win does not wait for it
     }
 }
 
-SoundPlayer::~SoundPlayer() {
+MultimediaSoundPlayer::~MultimediaSoundPlayer() {
     stopAll();
 }
 
-void SoundPlayer::playMusic(const QString& path, int repeatCount) {
+void MultimediaSoundPlayer::playMusic(const QString& path, int repeatCount) {
     m_musicPath.clear();
-    stopMusicPlayer();
+    stopOutput();
     const QString local = toLocalPath(path);
     if (repeatCount == 0 || local.isEmpty() || !QFileInfo(local).isFile()) {
         return;
     }
     m_musicPath = local;
-    m_musicLoops = repeatCount < 0 ? static_cast<int>(QMediaPlayer::Infinite) : repeatCount;
-    if (m_outputAvailable) {
-        startMusic();
-    }
+    m_musicPasses = repeatCount < 0 ? -1 : repeatCount;
+    decode();
 }
 
-void SoundPlayer::playWinSound() {
+void MultimediaSoundPlayer::playWinSound() {
     if (!m_outputAvailable) {
         return;
     }
@@ -53,82 +52,92 @@ void SoundPlayer::playWinSound() {
     effect->play();
 }
 
-void SoundPlayer::stopAll() {
+void MultimediaSoundPlayer::stopAll() {
     m_musicPath.clear();
-    stopMusicPlayer();
+    stopOutput();
     if (m_win != nullptr) {
         m_win->stop();
     }
 }
 
-bool SoundPlayer::outputListed() const {
-    return m_check == DeviceCheck::Skipped || !QMediaDevices::audioOutputs().isEmpty();
-}
-
-void SoundPlayer::outputsChanged() {
-    const bool available = outputListed();
-    // A sound effect stays on the device it was made for: make a new one for the new default.
+void MultimediaSoundPlayer::outputsChanged() {
+    const bool available = !QMediaDevices::audioOutputs().isEmpty();
+    // A sound effect and an audio sink stay on the device they were made for: make new
+    // ones for the new default.
     delete m_win;
     m_win = nullptr;
+    stopOutput();
+    m_outputAvailable = available;
     if (!available) {
-        m_outputAvailable = false;
-        stopMusicPlayer();
         return;
     }
-    const bool appeared = !m_outputAvailable;
-    m_outputAvailable = true;
     winSound();
-    if (m_musicOutput != nullptr) {
-        m_musicOutput->setDevice(QMediaDevices::defaultAudioOutput());
-    }
-    if (appeared && isMusicPlaying()) {
-        startMusic();
+    if (isMusicPlaying()) {
+        startOutput();
     }
 }
 
-void SoundPlayer::startMusic() {
-    if (m_music == nullptr) {
-        m_music = new QMediaPlayer(this);
-        m_musicOutput = new QAudioOutput(QMediaDevices::defaultAudioOutput(), m_music);
-        m_music->setAudioOutput(m_musicOutput);
-        connect(
-            m_music, &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) {
-                if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) {
-                    musicEnded();
-                }
-            });
-        connect(m_music, &QMediaPlayer::errorOccurred, this, &SoundPlayer::musicEnded);
+void MultimediaSoundPlayer::decode() {
+    if (m_decoding != nullptr &&
+        (m_decoding->path() != m_musicPath || !m_decoding->matchesFile())) {
+        delete m_decoding.data();
     }
-    ++m_musicRun;
-    m_music->setSource(QUrl::fromLocalFile(m_musicPath));
-    m_music->setLoops(m_musicLoops);
-    m_music->play();
-}
-
-void SoundPlayer::stopMusicPlayer() {
-    if (m_music == nullptr) {
+    if (m_decoding == nullptr) {
+        m_decoding = new MusicDecoding(m_musicPath, this);
+        connect(m_decoding, &MusicDecoding::started, this, &MultimediaSoundPlayer::startOutput);
+        connect(m_decoding, &MusicDecoding::failed, this, &MultimediaSoundPlayer::endMusic);
         return;
     }
-    ++m_musicRun;
-    m_music->stop();
-    // Dropping the source makes the next start open the file afresh, even when it has
-    // been replaced under the same name.
-    m_music->setSource(QUrl());
+    if (m_decoding->hasFailed()) {
+        m_musicPath.clear();
+        return;
+    }
+    startOutput();
 }
 
-void SoundPlayer::musicEnded() {
-    // The player may report from inside its own calls: stop it only once it has returned,
-    // and only if that run is still the current one.
-    QTimer::singleShot(0, this, [this, run = m_musicRun] {
-        if (run == m_musicRun) {
-            m_musicPath.clear();
-            stopMusicPlayer();
-        }
-    });
+void MultimediaSoundPlayer::startOutput() {
+    if (!isMusicPlaying() || !m_outputAvailable || m_output != nullptr || m_decoding == nullptr ||
+        !m_decoding->sound()->format.isValid()) {
+        return;
+    }
+    m_loop = new PcmLoop(m_decoding->sound(), m_musicPasses, this);
+    m_loop->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    m_output =
+        new QAudioSink(QMediaDevices::defaultAudioOutput(), m_decoding->sound()->format, this);
+    connect(m_output, &QAudioSink::stateChanged, this, &MultimediaSoundPlayer::outputStateChanged);
+    m_output->start(m_loop);
 }
 
-QSoundEffect* SoundPlayer::winSound() {
+void MultimediaSoundPlayer::stopOutput() {
+    if (m_output != nullptr) {
+        m_output->disconnect(this);
+        // Drops what the output still holds, so the music ends at once.
+        m_output->reset();
+        m_output->stop();
+        m_output->deleteLater();
+        m_output = nullptr;
+    }
+    if (m_loop != nullptr) {
+        m_loop->deleteLater();
+        m_loop = nullptr;
+    }
+}
+
+void MultimediaSoundPlayer::outputStateChanged() {
+    const bool ended = m_output->state() == QAudio::StoppedState ||
+                       (m_output->state() == QAudio::IdleState && m_loop->finished());
+    if (ended) {
+        // Called from inside the output: it is deleted later, not here.
+        endMusic();
+    }
+}
+
+void MultimediaSoundPlayer::endMusic() {
+    m_musicPath.clear();
+    stopOutput();
+}
+
+QSoundEffect* MultimediaSoundPlayer::winSound() {
     if (m_win == nullptr) {
         m_win = new QSoundEffect(QMediaDevices::defaultAudioOutput(), this);
         m_win->setSource(m_winSoundUrl);

@@ -6,6 +6,7 @@
 
 #include "app/settings_store.h"
 #include "settings_ui/password.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 namespace rotafor::settings {
@@ -47,7 +48,11 @@ TEST_F(StoredInstallation, EveryKeyReadsAsStored) {
     EXPECT_EQ(settings.prizeTable(), (draw::PrizeTable{1, 2, 5, 10, 20, 30, 50, 100}));
     EXPECT_EQ(settings.drawMode(), draw::DrawMode::Quantity);
     EXPECT_EQ(settings.sizeStepsText(), "2");
-    EXPECT_EQ(password::fromStored(settings.storedPassword()), "春节快乐abc");
+    {
+        // The key the fixture's password was scrambled with.
+        const testing::ScopedEnvironment key("ROTAFOR_SCRAMBLER_KEY", "qelvodin");
+        EXPECT_EQ(password::fromStored(settings.storedPassword()), "春节快乐abc");
+    }
 
     const auto mainFont = settings.titleFont(Title::Main);
     ASSERT_TRUE(mainFont);

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include "support/case_name.h"
 #include "support/temp_dir.h"
 
 namespace rotafor::settings {
@@ -183,7 +184,11 @@ TEST_P(AddWin, AddsOneToTheStoredCount) {
 INSTANTIATE_TEST_SUITE_P(Counts, AddWin,
                          ::testing::Values(WinCase{nullptr, "1"}, WinCase{"", "1"},
                                            WinCase{"7", "8"}, WinCase{"abc", "1"},
-                                           WinCase{"2.5", "3.5"}, WinCase{"-3", "-2"}));
+                                           WinCase{"2.5", "3.5"}, WinCase{"-3", "-2"}),
+                         [](const auto& row) {
+                             return ::rotafor::testing::caseName(
+                                 row.index, row.param.stored ? row.param.stored : "missing");
+                         });
 
 TEST_F(SettingsStoreTest, ClearingResultsCreatesEightZeros) {
     ASSERT_FALSE(settings.clearResults());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "draw/fixed_clock.h"
+#include "support/case_name.h"
 
 namespace rotafor::draw {
 namespace {
@@ -35,7 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GeneratorCase{10100, 100000, 130000, -2130904985, 125913},
                       GeneratorCase{4294967295u, 1, 8, 2316998, 1},
                       GeneratorCase{123456789, 100000, 130000, -1278489724, 127724},
-                      GeneratorCase{2147483648u, 1, 2147483653, -2144952637, 2144968335}));
+                      GeneratorCase{2147483648u, 1, 2147483653, -2144952637, 2144968335}),
+    [](const auto& row) {
+        return ::rotafor::testing::caseName(row.index, "seed" + std::to_string(row.param.seed));
+    });
 
 TEST(DrawGenerator, ConsecutiveNumbersContinueFromTheState) {
     testing::FixedClock clock;

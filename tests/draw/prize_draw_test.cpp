@@ -70,7 +70,7 @@ TEST_F(PrizeDrawTest, MarkerGivesTheFirstCandidateOnce) {
     // Clock values for which the generator lands on slot 5 (position 3 of [2, 2, 5]).
     clock.value = 0;
     while (draw.select() != 5) {
-        ++clock.value;
+        ASSERT_LT(++clock.value, 10000u) << "no clock value below 10000 selects slot 5";
     }
     draw.armMarker();
     EXPECT_TRUE(draw.markerArmed());

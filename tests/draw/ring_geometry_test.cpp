@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace rotafor::draw {
 namespace {
 
@@ -113,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(Table, SizeSteps,
                                                      {299, 427},
                                                      {151, 442},
                                                      {63, 308},
-                                                     {44, 200}}}}));
+                                                     {44, 200}}}}),
+                         [](const auto& row) {
+                             return ::rotafor::testing::caseName(
+                                 row.index, "steps" + std::to_string(row.param.steps));
+                         });
 
 TEST(SizeSteps, DesignedLabelsStartTwoPixelsHigher) {
     WheelLayout layout = designedWheelLayout();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace rotafor::text {
 namespace {
 
@@ -22,7 +24,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GbkCase{"", ""}, GbkCase{"zbt", "zbt"}, GbkCase{"真", "\xD5\xE6"},
                       GbkCase{"假", "\xBC\xD9"}, GbkCase{"\u3000", "\xA1\xA1"},
                       GbkCase{"一=5\r\n", "\xD2\xBB=5\r\n"}, GbkCase{"１２", "\xA3\xB1\xA3\xB2"},
-                      GbkCase{"界面大小", "\xBD\xE7\xC3\xE6\xB4\xF3\xD0\xA1"}));
+                      GbkCase{"界面大小", "\xBD\xE7\xC3\xE6\xB4\xF3\xD0\xA1"}),
+    [](const auto& row) { return ::rotafor::testing::caseName(row.index, row.param.utf8); });
 
 TEST(Gbk, CharactersOutsideGbkBecomeQuestionMarks) {
     EXPECT_EQ(utf8ToGbk("a\xF0\x9F\x8E\x89"

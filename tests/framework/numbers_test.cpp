@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace rotafor::text {
 namespace {
 
@@ -41,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"2147483647", 2147483647.0, kIntMax},
                       NumberCase{"2147483648", 2147483648.0, kIntMax},
                       NumberCase{"-2147483649", -2147483649.0, kIntMin},
-                      NumberCase{"9e18", 9e18, kIntMax}, NumberCase{"-9e18", -9e18, kIntMin}));
+                      NumberCase{"9e18", 9e18, kIntMax}, NumberCase{"-9e18", -9e18, kIntMin}),
+    [](const auto& row) { return ::rotafor::testing::caseName(row.index, row.param.text); });
 
 TEST(TextToNumber, OverflowGivesInfinityAndClampsAsInteger) {
     EXPECT_TRUE(std::isinf(toNumber("1e400")));

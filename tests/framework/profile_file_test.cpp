@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/temp_dir.h"
 
 namespace rotafor::profile {
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"zbt", "half", "\"x"}, FindCase{"zbt", "noequals", nullopt},
                       FindCase{"zbt", "dup", "first"}, FindCase{"zbt", "missing", nullopt},
                       FindCase{"zbt", "only", nullopt}, FindCase{"other", "only", "here"},
-                      FindCase{"nosuch", "only", nullopt}));
+                      FindCase{"nosuch", "only", nullopt}),
+    [](const auto& row) { return ::rotafor::testing::caseName(row.index, row.param.key); });
 
 TEST(FindValue, TrailBytesOfDoubleByteNamesAreComparedExactly) {
     // 0x81 0x41 and 0x81 0x61 are two different GBK characters, not upper and lower case.

@@ -160,6 +160,54 @@ private slots:
         QCOMPARE(lines[2], QStringLiteral("数据文件夹：") + m_data->path());
     }
 
+    void subtitleDragStoresTheSubtitlesPlace() {
+        TransparentLabel* subtitle = components().subtitle;
+        const QPoint before = subtitle->pos();
+        drag(subtitle, Qt::ControlModifier, QPoint(100, 20), QPoint(-40, 9));
+        QCOMPARE(subtitle->pos(), before + QPoint(-40, 9));
+        QCOMPARE(stored(settings::keys::kSubtitleLeft), QString::number(before.x() - 40));
+        QCOMPARE(stored(settings::keys::kSubtitleTop), QString::number(before.y() + 9));
+        QCOMPARE(stored(settings::keys::kMainTitleLeft), QString());
+        QCOMPARE(stored(settings::keys::kMainTitleTop), QString());
+    }
+
+    void winnerDragBringsTheTitlesToTheFront() {
+        PictureBox* winner = components().winner;
+        winner->show();
+        components().mainTitle->lower();
+        components().subtitle->lower();
+        const QPoint before = winner->pos();
+        drag(winner, Qt::ControlModifier, QPoint(10, 10), QPoint(25, -30));
+        QCOMPARE(winner->pos(), before + QPoint(25, -30));
+        QCOMPARE(stored(settings::keys::kWinnerLeft), QString::number(before.x() + 25));
+        QCOMPARE(stored(settings::keys::kWinnerTop), QString::number(before.y() - 30));
+        const QObjectList order = m_stage->children();
+        QCOMPARE(order.at(order.size() - 2), components().mainTitle);
+        QCOMPARE(order.last(), components().subtitle);
+    }
+
+    // 退出 asks first; only OK ends the program (every running event loop returns 0).
+    void exitFromTheMenuAsksBeforeEnding_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("loopResult");
+        QTest::newRow("cancel") << int(services::MessageBoxButton::Cancel) << 7;
+        QTest::newRow("ok") << int(services::MessageBoxButton::Ok) << 0;
+    }
+    void exitFromTheMenuAsksBeforeEnding() {
+        QFETCH(int, answer);
+        QFETCH(int, loopResult);
+        m_answer = answer;
+        QEventLoop loop;
+        QTimer::singleShot(0, this,
+                           [this] { m_stage->menu().item(QStringLiteral("退出"))->trigger(); });
+        QTimer::singleShot(500, &loop, [&loop] { loop.exit(7); });
+        QCOMPARE(loop.exec(), loopResult);
+        QCOMPARE(m_messages->requests().size(), 1);
+        QCOMPARE(m_messages->requests()[0].text, QStringLiteral("确定退出程序吗？"));
+        QCOMPARE(m_messages->requests()[0].caption, QStringLiteral("确定退出吗？"));
+        QCOMPARE(m_messages->requests()[0].flags, 1);
+    }
+
     void cancelledExitKeepsTheStageOpen() {
         m_answer = services::MessageBoxButton::Cancel;
         QVERIFY(!m_stage->close());

@@ -89,95 +89,114 @@ private slots:
         QCOMPARE(m_data->settingsText(), QStringLiteral("[zbt]\r\n界面大小=全屏\r\n"));
     }
 
-    void settingsShapeTheStage_data() {
-        QTest::addColumn<QString>("settings");
-        QTest::addColumn<QString>("check");
-        QTest::newRow("window mode") << "[zbt]\r\n界面大小=窗口\r\n"
-                                     << "window";
-        QTest::newRow("three size steps") << "[zbt]\r\n计次=3\r\n"
-                                          << "steps3";
-        QTest::newRow("first prize number alone") << "[zbt]\r\n一=5\r\n"
-                                                  << "table5";
-        QTest::newRow("style four") << "[zbt]\r\n样式=zp4\r\n"
-                                    << "style4";
-        QTest::newRow("style four in capitals") << "[zbt]\r\n样式=ZP4\r\n"
-                                                << "style1";
-        QTest::newRow("font without colour")
-            << "[yanse]\r\n主标题字体=隶书\r\n主标题字体大小=20\r\n主标题字体颜色=\r\n"
-            << "designedFont";
-        QTest::newRow("font with colour")
-            << "[yanse]\r\n主标题字体=隶书\r\n主标题字体大小=20\r\n主标题字体颜色=255\r\n"
-            << "storedFont";
-        QTest::newRow("wheel left without top") << "[zbt]\r\n外形框1左边=33\r\n"
-                                                << "wheelLeft";
-        QTest::newRow("empty title marker") << "[zbt]\r\n主标题=\u3000\r\n副标题=\r\n"
-                                            << "titles";
-        QTest::newRow("winner size and place")
-            << "[zbt]\r\n奖品图片宽=300.7\r\n奖品图片高=abc\r\n中奖图片顶边=5\r\n"
-            << "winner";
-        QTest::newRow("music off, speed and auto stop")
-            << "[zbt]\r\n背景音乐=假\r\n滚动速度=45\r\n自动停止=2.5\r\n禁用特效=真\r\n"
-            << "panel";
+    void windowModeGivesAFramedStageTwentyPixelsSmaller() {
+        StageWindow& stage = startWith("[zbt]\r\n界面大小=窗口\r\n");
+        QVERIFY(!(stage.windowFlags() & Qt::FramelessWindowHint));
+        QCOMPARE(stage.size(), screen() - QSize(20, 20));
+        QVERIFY(stage.menu().item(QStringLiteral("窗口"))->isChecked());
+        QVERIFY(!stage.menu().item(QStringLiteral("全屏"))->isChecked());
+        QCOMPARE(QString::fromStdString(stage.settings().read(settings::keys::kSizeMode)),
+                 QStringLiteral("窗口"));
     }
 
-    void settingsShapeTheStage() {
-        QFETCH(QString, settings);
-        QFETCH(QString, check);
-        StageWindow& stage = startWith(settings);
+    void threeSizeStepsEnlargeTheWheelThreeTimes() {
+        StageWindow& stage = startWith("[zbt]\r\n计次=3\r\n");
         const StageComponents& c = stage.components();
-        if (check == "window") {
-            QVERIFY(!(stage.windowFlags() & Qt::FramelessWindowHint));
-            QCOMPARE(stage.size(), screen() - QSize(20, 20));
-            QVERIFY(stage.menu().item(QStringLiteral("窗口"))->isChecked());
-            QVERIFY(!stage.menu().item(QStringLiteral("全屏"))->isChecked());
-            QCOMPARE(QString::fromStdString(stage.settings().read(settings::keys::kSizeMode)),
-                     QStringLiteral("窗口"));
-        } else if (check == "steps3") {
-            QCOMPARE(c.wheel->size(), QSize(532, 532));
-            QCOMPARE(c.wheelBackground->size(), QSize(532, 532));
-            QCOMPARE(c.startLabel->geometry(), QRect(201, 191, 126, 148));
-            QCOMPARE(c.startLabel->font().pointSize(), 36);
-            QCOMPARE(c.prizeSlots[5]->geometry(), QRect(138, 402, 115, 68));
-            QCOMPARE(c.panel.wheelSize->text(), QStringLiteral("3"));
-            QVERIFY(c.wheel->mask().contains(QPoint(266, 266)));
-            QVERIFY(!c.wheel->mask().contains(QPoint(5, 5)));
-            QVERIFY(c.wheel->mask().contains(QPoint(266, 530)));
-        } else if (check == "table5") {
-            QCOMPARE(stage.prizeDraw().table(), (draw::PrizeTable{5, 0, 0, 0, 0, 0, 0, 0}));
-        } else if (check == "style4") {
-            QCOMPARE(c.wheelBackground->picture(), wheelStylePicture(4));
-            QCOMPARE(checkedStyles(stage.menu()), QStringLiteral("00010"));
-        } else if (check == "style1") {
-            QCOMPARE(c.wheelBackground->picture(), wheelStylePicture(1));
-            QCOMPARE(checkedStyles(stage.menu()), QStringLiteral("10000"));
-        } else if (check == "designedFont") {
-            QCOMPARE(c.mainTitle->font().family(), QStringLiteral("宋体"));
-            QCOMPARE(c.mainTitle->font().pointSize(), 50);
-            QCOMPARE(c.mainTitle->textColor(), QColor(255, 255, 0));
-        } else if (check == "storedFont") {
-            QCOMPARE(c.mainTitle->font().family(), QStringLiteral("隶书"));
-            QCOMPARE(c.mainTitle->font().pointSize(), 20);
-            QVERIFY(c.mainTitle->font().bold());
-            QCOMPARE(c.mainTitle->textColor(), QColor(255, 0, 0));
-            QCOMPARE(c.subtitle->font().pointSize(), 30);
-        } else if (check == "wheelLeft") {
-            QCOMPARE(c.wheel->pos(), QPoint(33, 160));
-        } else if (check == "titles") {
-            QCOMPARE(c.mainTitle->text(), QString());
-            QCOMPARE(c.subtitle->text(), QStringLiteral("--- 现场抽奖仪式 ---"));
-        } else if (check == "winner") {
-            QCOMPARE(c.winner->geometry(), QRect(38, 5, 300, 0));
-            QCOMPARE(c.panel.winnerWidth->text(), QStringLiteral("300"));
-            QCOMPARE(c.panel.winnerHeight->text(), QStringLiteral("0"));
-        } else if (check == "panel") {
-            QVERIFY(!stage.menu().item(QStringLiteral("启用背景音乐"))->isChecked());
-            QVERIFY(stage.menu().item(QStringLiteral("禁用背景音乐"))->isChecked());
-            QCOMPARE(c.panel.speed->text(), QStringLiteral("45"));
-            QCOMPARE(c.panel.autoStop->text(), QStringLiteral("2.5"));
-            QVERIFY(c.panel.disableEffects->isChecked());
-        } else {
-            QFAIL("unknown check");
-        }
+        QCOMPARE(c.wheel->size(), QSize(532, 532));
+        QCOMPARE(c.wheelBackground->size(), QSize(532, 532));
+        QCOMPARE(c.startLabel->geometry(), QRect(201, 191, 126, 148));
+        QCOMPARE(c.startLabel->font().pointSize(), 36);
+        QCOMPARE(c.prizeSlots[5]->geometry(), QRect(138, 402, 115, 68));
+        QCOMPARE(c.panel.wheelSize->text(), QStringLiteral("3"));
+        QVERIFY(c.wheel->mask().contains(QPoint(266, 266)));
+        QVERIFY(!c.wheel->mask().contains(QPoint(5, 5)));
+        QVERIFY(c.wheel->mask().contains(QPoint(266, 530)));
+    }
+
+    void firstPrizeNumberAloneFillsTheRestWithZeros() {
+        StageWindow& stage = startWith("[zbt]\r\n一=5\r\n");
+        QCOMPARE(stage.prizeDraw().table(), (draw::PrizeTable{5, 0, 0, 0, 0, 0, 0, 0}));
+    }
+
+    void styleFourShowsItsPictureAndCheckMark() {
+        StageWindow& stage = startWith("[zbt]\r\n样式=zp4\r\n");
+        const StageComponents& c = stage.components();
+        QCOMPARE(c.wheelBackground->picture(), wheelStylePicture(4));
+        QCOMPARE(checkedStyles(stage.menu()), QStringLiteral("00010"));
+    }
+
+    void styleInCapitalsFallsBackToStyleOne() {
+        StageWindow& stage = startWith("[zbt]\r\n样式=ZP4\r\n");
+        const StageComponents& c = stage.components();
+        QCOMPARE(c.wheelBackground->picture(), wheelStylePicture(1));
+        QCOMPARE(checkedStyles(stage.menu()), QStringLiteral("10000"));
+    }
+
+    void fontWithoutColourKeepsTheDesignedFont() {
+        StageWindow& stage =
+            startWith("[yanse]\r\n主标题字体=隶书\r\n主标题字体大小=20\r\n主标题字体颜色=\r\n");
+        const StageComponents& c = stage.components();
+        QCOMPARE(c.mainTitle->font().family(), QStringLiteral("宋体"));
+        QCOMPARE(c.mainTitle->font().pointSize(), 50);
+        QCOMPARE(c.mainTitle->textColor(), QColor(255, 255, 0));
+    }
+
+    void fontWithColourIsApplied() {
+        StageWindow& stage =
+            startWith("[yanse]\r\n主标题字体=隶书\r\n主标题字体大小=20\r\n主标题字体颜色=255\r\n");
+        const StageComponents& c = stage.components();
+        QCOMPARE(c.mainTitle->font().family(), QStringLiteral("隶书"));
+        QCOMPARE(c.mainTitle->font().pointSize(), 20);
+        QVERIFY(c.mainTitle->font().bold());
+        QCOMPARE(c.mainTitle->textColor(), QColor(255, 0, 0));
+        QCOMPARE(c.subtitle->font().pointSize(), 30);
+    }
+
+    void wheelLeftWithoutTopKeepsTheDesignedTop() {
+        StageWindow& stage = startWith("[zbt]\r\n外形框1左边=33\r\n");
+        const StageComponents& c = stage.components();
+        QCOMPARE(c.wheel->pos(), QPoint(33, 160));
+    }
+
+    void emptyTitleMarkerGivesAnEmptyTitle() {
+        StageWindow& stage = startWith("[zbt]\r\n主标题=\u3000\r\n副标题=\r\n");
+        const StageComponents& c = stage.components();
+        QCOMPARE(c.mainTitle->text(), QString());
+        QCOMPARE(c.subtitle->text(), QStringLiteral("--- 现场抽奖仪式 ---"));
+    }
+
+    void winnerSizeAndPlaceAreTruncated() {
+        StageWindow& stage =
+            startWith("[zbt]\r\n奖品图片宽=300.7\r\n奖品图片高=abc\r\n中奖图片顶边=5\r\n");
+        const StageComponents& c = stage.components();
+        QCOMPARE(c.winner->geometry(), QRect(38, 5, 300, 0));
+        QCOMPARE(c.panel.winnerWidth->text(), QStringLiteral("300"));
+        QCOMPARE(c.panel.winnerHeight->text(), QStringLiteral("0"));
+    }
+
+    void musicSpeedAndAutoStopFillTheMenuAndThePanel() {
+        StageWindow& stage =
+            startWith("[zbt]\r\n背景音乐=假\r\n滚动速度=45\r\n自动停止=2.5\r\n禁用特效=真\r\n");
+        const StageComponents& c = stage.components();
+        QVERIFY(!stage.menu().item(QStringLiteral("启用背景音乐"))->isChecked());
+        QVERIFY(stage.menu().item(QStringLiteral("禁用背景音乐"))->isChecked());
+        QCOMPARE(c.panel.speed->text(), QStringLiteral("45"));
+        QCOMPARE(c.panel.autoStop->text(), QStringLiteral("2.5"));
+        QVERIFY(c.panel.disableEffects->isChecked());
+    }
+
+    void backgroundPictureIsShownOverTheStage() {
+        QImage blue(64, 48, QImage::Format_RGB32);
+        blue.fill(QColor(0, 0, 255));
+        QVERIFY(blue.save(m_data->filePath(QStringLiteral("底图.jpg")), "JPG"));
+        StageWindow& stage = startWith(QString());
+        QCOMPARE(stage.backgroundPicture(),
+                 services::readFile(m_data->filePath(QStringLiteral("底图.jpg"))));
+        stage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage));
+        const QColor corner = stage.grab().toImage().pixelColor(3, 3);
+        QVERIFY2(corner.blue() > 200 && corner.red() < 60,
+                 qPrintable(QStringLiteral("corner colour %1").arg(corner.name())));
     }
 
     void wheelIsACircleOverTheStage() {

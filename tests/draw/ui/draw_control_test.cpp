@@ -13,8 +13,10 @@
 #include "framework/services/scoped_hooks.h"
 #include "framework/widgets/interval_timer.h"
 #include "framework/widgets/picture_box.h"
+#include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
 #include "support/data_folder.h"
+#include "support/recording_sound_player.h"
 
 using namespace rotafor;
 
@@ -33,13 +35,15 @@ private:
     std::optional<testing::DataFolder> m_data;
     std::optional<services::ScopedMessageBoxHook> m_messages;
     std::unique_ptr<StageWindow> m_stage;
+    QStringList m_sounds;
 
     StageWindow& startWith(const QString& settings) {
         m_data->writeSettings(settings);
         for (int slot = 1; slot <= 8; ++slot) {
             m_data->writeFile(QStringLiteral("奖品图片/%1.jpg").arg(slot), pictureFor(slot));
         }
-        m_stage = std::make_unique<StageWindow>(m_data->path());
+        m_stage = std::make_unique<StageWindow>(
+            m_data->path(), std::make_unique<testing::RecordingSoundPlayer>(m_sounds));
         components().panel.disableEffects->setChecked(true);
         return *m_stage;
     }
@@ -69,6 +73,7 @@ private:
 
 private slots:
     void init() {
+        m_sounds.clear();
         m_data.emplace();
         m_messages.emplace();
     }
@@ -125,18 +130,46 @@ private slots:
         QVERIFY(c.winner->isHidden());
     }
 
-    void stopJumpsStraightToTheWinner() {
+    // The tick after a stop restores the slot it leaves from its file and lands on the winner,
+    // skipping the slots between; slots 4 and 5 are never highlighted below.
+    void stopLandsOnTheWinner_data() {
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<int>("winner");
+        QTest::addColumn<bool>("marker");
+        QTest::addColumn<QList<int>>("table");
+        QTest::newRow("jumps ahead") << 3 << 6 << false << QList<int>{0, 0, 0, 0, 0, 1, 0, 0};
+        QTest::newRow("winner is the slot left")
+            << 4 << 4 << false << QList<int>{0, 0, 0, 1, 0, 0, 0, 0};
+        QTest::newRow("marker gives the first candidate")
+            << 7 << 2 << true << QList<int>{0, 2, 0, 0, 0, 0, 0, 50};
+    }
+    void stopLandsOnTheWinner() {
+        QFETCH(int, stopAt);
+        QFETCH(int, winner);
+        QFETCH(bool, marker);
+        QFETCH(QList<int>, table);
         startWith("[zbt]\r\nlx=真\r\n");
-        m_stage->prizeDraw().setTable({0, 0, 0, 0, 0, 1, 0, 0});
+        draw::PrizeTable prizes{};
+        std::copy(table.begin(), table.end(), prizes.begin());
+        m_stage->prizeDraw().setTable(prizes);
+        if (marker) {
+            m_stage->armDrawMarker();
+            QVERIFY(components().marker->isVisibleTo(m_stage.get()));
+        }
         control().startRequest();
-        spinTo(3);
+        spinTo(stopAt);
         control().stopRequest();
         control().spinTick();
-        QCOMPARE(control().currentSlot(), 6);
-        QCOMPARE(raisedSlots(), QList<int>{6});
-        QCOMPARE(components().prizeSlots[2]->picture(), pictureFor(3));
-        QCOMPARE(components().prizeSlots[3]->picture(), pictureFor(4));
-        QCOMPARE(result(6), QStringLiteral("1"));
+        QCOMPARE(control().currentSlot(), winner);
+        QCOMPARE(raisedSlots(), QList<int>{winner});
+        for (int slot = 1; slot <= 8; ++slot) {
+            QCOMPARE(components().prizeSlots[static_cast<size_t>(slot - 1)]->picture(),
+                     pictureFor(slot));
+        }
+        QCOMPARE(components().winner->picture(), pictureFor(winner));
+        QCOMPARE(result(winner), QStringLiteral("1"));
+        QVERIFY(components().marker->isHidden());
+        QVERIFY(!m_stage->prizeDraw().markerArmed());
     }
 
     void highlightWrapsFromEightToOne() {
@@ -148,19 +181,6 @@ private slots:
         QCOMPARE(raisedSlots(), QList<int>{1});
         QCOMPARE(components().prizeSlots[7]->picture(), pictureFor(8));
         QCOMPARE(components().prizeSlots[0]->picture(), QByteArray());
-    }
-
-    void winnerEqualToThePreviousSlotIsShownAgain() {
-        startWith("[zbt]\r\nlx=真\r\n");
-        m_stage->prizeDraw().setTable({0, 0, 0, 1, 0, 0, 0, 0});
-        control().startRequest();
-        spinTo(4);
-        control().stopRequest();
-        control().spinTick();  // would move to 5; lands on 4 again
-        QCOMPARE(control().currentSlot(), 4);
-        QCOMPARE(raisedSlots(), QList<int>{4});
-        QCOMPARE(components().prizeSlots[3]->picture(), pictureFor(4));
-        QCOMPARE(components().winner->picture(), pictureFor(4));
     }
 
     void nextStartRaisesSlotOneBesideTheLastWinner() {
@@ -185,20 +205,6 @@ private slots:
         QCOMPARE(components().drawButton->text(), QStringLiteral("停止"));
         QCOMPARE(components().spinTimer->period(), 0);
         QVERIFY(!components().spinTimer->isActive());
-    }
-
-    void markerGivesTheFirstCandidateOnce() {
-        startWith("[zbt]\r\nlx=真\r\n");
-        m_stage->prizeDraw().setTable({0, 2, 0, 0, 0, 0, 0, 50});
-        m_stage->armDrawMarker();
-        QVERIFY(components().marker->isVisibleTo(m_stage.get()));
-        control().startRequest();
-        spinTo(7);
-        control().stopRequest();
-        control().spinTick();
-        QCOMPARE(control().currentSlot(), 2);
-        QVERIFY(components().marker->isHidden());
-        QVERIFY(!m_stage->prizeDraw().markerArmed());
     }
 
     void autoStopPeriodComesFromTheSeconds() {
@@ -272,6 +278,82 @@ private slots:
         QCOMPARE(result(2), QString());
         QCOMPARE(m_messages->requests().size(), 1);
         QVERIFY(!control().isRunning());
+    }
+
+    void musicPlaysFromTheStartToTheStopAndTheWinSoundAtTheFinalTick() {
+        startWith("[zbt]\r\nlx=真\r\n");
+        const QString music = m_data->filePath(QStringLiteral("wav/bjyy.mp3"));
+        control().startRequest();
+        QCOMPARE(m_sounds, QStringList{"music " + music + " -1"});
+        spinTo(6);
+        QCOMPARE(m_sounds.size(), 1);
+        control().stopRequest();
+        QCOMPARE(m_sounds, (QStringList{"music " + music + " -1", "stop"}));
+        control().spinTick();
+        QCOMPARE(m_sounds, (QStringList{"music " + music + " -1", "stop", "win"}));
+        QCOMPARE(components().drawButton->text(), QStringLiteral("开始"));
+    }
+
+    void musicSwitchedOffLeavesOnlyTheWinSound() {
+        startWith("[zbt]\r\nlx=真\r\n背景音乐=假\r\n");
+        control().startRequest();
+        QCOMPARE(m_sounds, QStringList());
+        control().stopRequest();
+        control().spinTick();
+        QCOMPARE(m_sounds, (QStringList{"stop", "win"}));
+    }
+
+    // The slot the highlight leaves is read again from its file: a picture replaced on disk
+    // during the spin shows at once.
+    void eachTickRestoresTheSlotItLeavesFromItsFile() {
+        startWith("[zbt]\r\nlx=真\r\n");
+        control().startRequest();
+        spinTo(4);
+        m_data->writeFile(QStringLiteral("奖品图片/4.jpg"), "a new picture for slot 4");
+        control().spinTick();
+        QCOMPARE(components().prizeSlots[3]->picture(), QByteArray("a new picture for slot 4"));
+        QFile::remove(m_data->filePath(QStringLiteral("奖品图片/5.jpg")));
+        control().spinTick();
+        QCOMPARE(components().prizeSlots[4]->picture(), QByteArray());
+    }
+
+    // The stock was lowered during the spin: the stop finds nothing to draw, says so and the
+    // wheel goes on spinning.
+    void stopWithNothingLeftShowsTheMessageAndKeepsSpinning() {
+        startWith("[zbt]\r\n一=0\r\n二=1\r\n");
+        control().startRequest();
+        spinTo(3);
+        QVERIFY(!m_stage->settings().write(settings::keys::kPrizeNumbers[1], "0"));
+        control().stopRequest();
+        QCOMPARE(m_messages->requests().size(), 1);
+        QCOMPARE(m_messages->requests()[0].caption, QStringLiteral("Rotafor信息提示"));
+        QVERIFY(control().isRunning());
+        QVERIFY(control().ticksLeft() > 1);
+        QCOMPARE(components().drawButton->text(), QStringLiteral("停止"));
+        QVERIFY(components().drawButton->isEnabled());
+        QCOMPARE(components().spinTimer->period(), 30);
+        QVERIFY(components().stopLabel->isVisibleTo(m_stage.get()));
+        QVERIFY(!m_sounds.contains(QStringLiteral("stop")));
+        control().spinTick();
+        QCOMPARE(control().currentSlot(), 4);
+        QCOMPARE(result(2), QString());
+    }
+
+    // Whatever took the keyboard, the focus keeper gives it back to the draw button, so
+    // the key that presses a button runs the draw.
+    void focusKeeperHandsTheKeyboardBackToTheDrawButton() {
+        startWith("[zbt]\r\nlx=真\r\n");
+        m_stage->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_stage.get()));
+        QCOMPARE(components().focusKeeper->interval(), 200);
+        QVERIFY(components().focusKeeper->isActive());
+        QLineEdit* elsewhere = components().panel.speed;
+        components().panel.frame->show();
+        elsewhere->setFocus();
+        QVERIFY(elsewhere->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(components().drawButton->hasFocus(), 2000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(components().drawButton->text(), QStringLiteral("停止"));
     }
 
     void spaceOnTheFocusedButtonRunsTheDraw() {

@@ -10,6 +10,7 @@
 
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
+#include "draw/draw_control.h"
 #include "framework/services/files.h"
 #include "framework/services/scoped_hooks.h"
 #include "framework/widgets/interval_timer.h"
@@ -17,6 +18,7 @@
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
 #include "support/data_folder.h"
+#include "support/window_checks.h"
 
 using namespace rotafor;
 
@@ -125,8 +127,9 @@ private slots:
         QVERIFY(QDir(m_data->path()).removeRecursively());  // the data folder is gone
         panel().save->click();
         QCOMPARE(messages().size(), 1);
-        QVERIFY(messages()[0].text.startsWith(QStringLiteral("设置未能保存！")));
-        QVERIFY(messages()[0].text.contains(QStringLiteral("数据文件夹不存在")));
+        const QString problem = testing::writeFailureProblem(
+            messages()[0], QStringLiteral("设置未能保存！"), QStringLiteral("数据文件夹不存在"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void emptyTitleIsStoredAsTheMarkerAndComesBackEmpty() {
@@ -227,6 +230,36 @@ private slots:
         QCOMPARE(stored(settings::keys::kMusic), QStringLiteral("真"));
         QVERIFY(m_stage->menu().item(QStringLiteral("启用背景音乐"))->isChecked());
         QVERIFY(!m_stage->menu().item(QStringLiteral("禁用背景音乐"))->isChecked());
+    }
+
+    void cancelledBackgroundDialogStillHidesTheWinner() {
+        components().winner->show();
+        trigger("更换背景图");
+        QCOMPARE(m_dialogs->openings().size(), 1);
+        QVERIFY(components().winner->isHidden());
+        QVERIFY(!QFile::exists(m_data->filePath(QStringLiteral("底图.jpg"))));
+        QVERIFY(m_stage->backgroundPicture().isEmpty());
+    }
+
+    // After a draw the winner's slot shows the picture held for it; a picker opened and
+    // cancelled forgets that picture all the same, so the next start leaves the slot blank.
+    void cancelledPickerStillForgetsTheHeldPicture() {
+        m_data->writeSettings("[zbt]\r\nlx=真\r\n");
+        m_data->writeFile(QStringLiteral("奖品图片/3.jpg"), "picture of slot 3");
+        restart();
+        panel().disableEffects->setChecked(true);
+        m_stage->prizeDraw().setTable({0, 0, 1, 0, 0, 0, 0, 0});
+        DrawControl& control = m_stage->drawControl();
+        control.startRequest();
+        control.stopRequest();
+        control.spinTick();
+        QCOMPARE(control.currentSlot(), 3);
+        QCOMPARE(components().prizeSlots[2]->picture(), QByteArray("picture of slot 3"));
+
+        QTest::mouseDClick(components().prizeSlots[5], Qt::LeftButton);
+        QCOMPARE(m_dialogs->openings().size(), 1);
+        control.startRequest();
+        QCOMPARE(components().prizeSlots[2]->picture(), QByteArray());
     }
 
     void doubleClickReplacesThePrizePicture() {

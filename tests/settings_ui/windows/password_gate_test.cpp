@@ -12,11 +12,13 @@
 #include "framework/services/scoped_hooks.h"
 #include "framework/text/gbk.h"
 #include "settings_ui/password.h"
+#include "support/window_checks.h"
 #include "window_test_support.h"
 
 using namespace rotafor;
 using rotafor::testing::DataFolder;
 using rotafor::testing::kFixturePassword;
+using rotafor::testing::messageTexts;
 using rotafor::testing::ScopedWindowAnswer;
 
 namespace {
@@ -44,14 +46,6 @@ QPushButton* buttonOf(QWidget& window, const char* name) {
     return window.findChild<QPushButton*>(QString::fromUtf8(name));
 }
 
-QStringList messageTexts(const services::ScopedMessageBoxHook& hook) {
-    QStringList texts;
-    for (const auto& request : hook.requests()) {
-        texts << request.text;
-    }
-    return texts;
-}
-
 bool anyWindowNamed(const QString& name) {
     const auto windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(),
@@ -74,6 +68,9 @@ class PasswordGateTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The fixture's password was scrambled with this key.
+    void initTestCase() { qputenv("ROTAFOR_SCRAMBLER_KEY", "qelvodin"); }
+
     void enterSettingsOpensThePrizeSettingsOnlyForThePassword_data() {
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("entry");
@@ -223,11 +220,10 @@ private slots:
         buttonOf(window, "按钮_修改密码")->click();
 
         QCOMPARE(messages.requests().size(), 1);
-        const services::MessageBoxRequest failure = messages.requests()[0];
-        QVERIFY2(failure.text.startsWith(QStringLiteral("密码未能保存")), qPrintable(failure.text));
-        QVERIFY(failure.text.contains(QStringLiteral("数据文件夹不存在")));
-        QCOMPARE(failure.flags,
-                 services::MessageBoxStyle::Ok | services::MessageBoxStyle::IconExclamation);
+        const QString problem =
+            testing::writeFailureProblem(messages.requests()[0], QStringLiteral("密码未能保存"),
+                                         QStringLiteral("数据文件夹不存在"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY(window.isVisible());
         QVERIFY(QDir().rename(away, data));
         QCOMPARE(store.storedPassword(), storedBefore);
@@ -273,6 +269,7 @@ private slots:
 
         openResultsGate(&stage, folder.store(), {});
 
+        QVERIFY2(results.stuck() == 0, "the results window did not close on Esc");
         QCOMPARE(input.requests().size(), 1);
         QCOMPARE(input.requests()[0].prompt,
                  QStringLiteral("请输入密码（这里密码与奖项设置是同一个密码，初始密码为空！）"));
@@ -314,6 +311,8 @@ private slots:
         openPrizeSettingsGate(&stage, folder.store(), testing::samplePictures(),
                               [&](const draw::PrizeTable& table) { tables << table; });
 
+        QVERIFY2(gate.stuck() == 0, "the password window did not close after the password");
+        QVERIFY2(prizeWindow.stuck() == 0, "the prize settings window did not close");
         QCOMPARE(gate.openings(), 1);
         QCOMPARE(prizeWindow.openings(), 1);
         QVERIFY(passwordModalOverStage);

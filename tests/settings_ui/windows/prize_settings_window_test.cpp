@@ -8,10 +8,13 @@
 
 #include "framework/services/scoped_hooks.h"
 #include "framework/widgets/picture_box.h"
+#include "support/window_checks.h"
 #include "window_test_support.h"
 
 using namespace rotafor;
 using rotafor::testing::DataFolder;
+using rotafor::testing::messageTexts;
+using rotafor::testing::numbered;
 
 namespace {
 
@@ -21,10 +24,6 @@ const QStringList kDefaults = {QStringLiteral("1"),  QStringLiteral("2"),  QStri
 const QStringList kKeys = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
                            QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六"),
                            QStringLiteral("七"), QStringLiteral("八")};
-
-QString numbered(const char* type, int slot) {
-    return QString::fromUtf8(type) + QString::number(slot);
-}
 
 QLineEdit* numberBox(QWidget& window, int slot) {
     return window.findChild<QLineEdit*>(numbered("编辑框", slot));
@@ -54,14 +53,6 @@ struct Confirmations {
         };
     }
 };
-
-QStringList messageTexts(const services::ScopedMessageBoxHook& hook) {
-    QStringList texts;
-    for (const auto& request : hook.requests()) {
-        texts << request.text;
-    }
-    return texts;
-}
 
 }  // namespace
 
@@ -254,11 +245,10 @@ private slots:
 
         QCOMPARE(messages.requests().size(), 1);
         const services::MessageBoxRequest failure = messages.requests()[0];
-        QVERIFY2(failure.text.startsWith(QStringLiteral("设置未能保存")), qPrintable(failure.text));
-        QVERIFY2(failure.text.contains(reason), qPrintable(failure.text));
+        const QString problem =
+            testing::writeFailureProblem(failure, QStringLiteral("设置未能保存"), reason);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY(failure.text.contains(QString::fromStdString(store.settingsPath())));
-        QCOMPARE(failure.flags,
-                 services::MessageBoxStyle::Ok | services::MessageBoxStyle::IconExclamation);
         QVERIFY(window.isVisible());
         QVERIFY(confirmations.tables.isEmpty());
         QCOMPARE(numberBox(window, 1)->text(), QStringLiteral("7"));

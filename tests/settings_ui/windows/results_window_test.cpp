@@ -8,10 +8,12 @@
 
 #include "framework/services/scoped_hooks.h"
 #include "framework/widgets/picture_box.h"
+#include "support/window_checks.h"
 #include "window_test_support.h"
 
 using namespace rotafor;
 using rotafor::testing::DataFolder;
+using rotafor::testing::numbered;
 
 namespace {
 
@@ -20,10 +22,6 @@ const QStringList kFixtureCounts = {QStringLiteral("1"),  QStringLiteral("0"),  
                                     QStringLiteral("20"), QStringLiteral("41")};
 const QStringList kZeros(draw::kSlotCount, QStringLiteral("0"));
 const QStringList kNothing(draw::kSlotCount, QString());
-
-QString numbered(const char* type, int slot) {
-    return QString::fromUtf8(type) + QString::number(slot);
-}
 
 QStringList shownCounts(QWidget& window) {
     QStringList texts;
@@ -135,12 +133,10 @@ private slots:
         clearButton(window)->click();
 
         QCOMPARE(messages.requests().size(), 2);
-        const services::MessageBoxRequest failure = messages.requests()[1];
-        QVERIFY2(failure.text.startsWith(QStringLiteral("中奖结果未能清空")),
-                 qPrintable(failure.text));
-        QVERIFY(failure.text.contains(QStringLiteral("数据文件夹不存在")));
-        QCOMPARE(failure.flags,
-                 services::MessageBoxStyle::Ok | services::MessageBoxStyle::IconExclamation);
+        const QString problem =
+            testing::writeFailureProblem(messages.requests()[1], QStringLiteral("中奖结果未能清空"),
+                                         QStringLiteral("数据文件夹不存在"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(shownCounts(window), kNothing);
         QVERIFY(window.isVisible());
     }

@@ -14,9 +14,11 @@
 #include "settings_ui/windows/password_window.h"
 #include "settings_ui/windows/prize_settings_window.h"
 #include "settings_ui/windows/results_window.h"
+#include "support/window_checks.h"
 #include "window_test_support.h"
 
 using namespace rotafor;
+using rotafor::testing::numbered;
 
 namespace {
 
@@ -44,10 +46,6 @@ QString captionOf(QWidget* widget) {
         return shown.toPlainText();
     }
     return widget->property("text").toString();
-}
-
-QString numbered(const char* type, int slot) {
-    return QString::fromUtf8(type) + QString::number(slot);
 }
 
 void addComponent(const QString& window, const QString& name, const QRect& place,

@@ -13,8 +13,9 @@
 
 namespace rotafor::testing {
 
-ScopedWindowAnswer::ScopedWindowAnswer(QString name, std::function<void(QDialog&)> act)
-    : m_name(std::move(name)), m_act(std::move(act)) {
+ScopedWindowAnswer::ScopedWindowAnswer(QString name, std::function<void(QDialog&)> act,
+                                       int deadlineMs)
+    : m_name(std::move(name)), m_act(std::move(act)), m_deadlineMs(deadlineMs) {
     qApp->installEventFilter(this);
 }
 
@@ -27,9 +28,18 @@ bool ScopedWindowAnswer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && dialog != nullptr && dialog->objectName() == m_name) {
         ++m_openings;
         QTimer::singleShot(0, this, [this, window = QPointer<QDialog>(dialog)] {
-            if (window) {
-                m_act(*window);
+            if (!window) {
+                return;
             }
+            m_act(*window);
+            QTimer::singleShot(m_deadlineMs, this, [this, window] {
+                if (window && window->isVisible()) {
+                    ++m_stuck;
+                    qWarning("%s is still open %d ms after the answer: closing it",
+                             qPrintable(m_name), m_deadlineMs);
+                    window->reject();
+                }
+            });
         });
     }
     return false;
