@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "app/stage/clicker_keys.h"
 #include "app/stage/component_mover.h"
 #include "app/stage/stage_menu.h"
 #include "build_config.h"
@@ -56,6 +57,7 @@ StageWindow::StageWindow(const QString& dataDirectory, QWidget* parent)
     new OtherSettingsPanel(*this);
     new StageDressing(*this);
     new PrizePicturePicker(*this);
+    m_clickerKeys = new ClickerKeys(m_components.drawButton, this);
 }
 
 StageWindow::~StageWindow() = default;
@@ -265,9 +267,16 @@ void StageWindow::connectMenu() {
 }
 
 void StageWindow::showHelp() {
-    services::messageBox(QStringLiteral("1.双击各个图片，可以选择自己的抽奖图片！("
-                                        "图片不要过大，100K以下最好！)\r\n2.右键弹出菜单！"),
-                         services::MessageBoxStyle::Ok, QStringLiteral("Rotafor帮助信息！"));
+    services::messageBox(
+        QStringLiteral("1.双击各个图片，可以选择自己的抽奖图片！("
+                       "图片不要过大，100K以下最好！)\r\n2.右键弹出菜单！"
+                       "\r\n3.翻页笔：PageDown、PageUp、→、←、回车键和空格键一样，"
+                       "按一下开始，再按一下停止！"
+                       "\r\n4.按B键或句号键黑屏，再按一次恢复！"
+                       "\r\n5.右键菜单“适应屏幕”：按屏幕大小排好转盘、标题和中奖图片！"
+                       "\r\n6.右键菜单“显示屏”：接了投影时选择抽奖界面所在的屏幕！"
+                       "\r\n7.右键菜单“中奖记录”：查看、导出每一次中奖，撤销最后一次！"),
+        services::MessageBoxStyle::Ok, QStringLiteral("Rotafor帮助信息！"));
 }
 
 void StageWindow::showAbout() {

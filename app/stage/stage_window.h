@@ -11,6 +11,7 @@
 #include "draw/wheel_view.h"
 
 namespace rotafor {
+class ClickerKeys;
 class DrawControl;
 class StageMenu;
 namespace services {
@@ -34,6 +35,7 @@ public:
     draw::PrizeDraw& prizeDraw() { return m_prizeDraw; }
     DrawControl& drawControl() const { return *m_drawControl; }
     services::SoundPlayer& sound() const { return *m_sound; }
+    ClickerKeys& clickerKeys() const { return *m_clickerKeys; }
 
     // The pictures the prize boxes of the ring show now.
     std::array<QByteArray, draw::kSlotCount> prizePictures() const;
@@ -81,6 +83,7 @@ private:
     StageMenu* m_menu;
     services::SoundPlayer* m_sound;
     DrawControl* m_drawControl = nullptr;
+    ClickerKeys* m_clickerKeys = nullptr;
     QByteArray m_background;
     std::unique_ptr<services::GlobalHotKey> m_hotKey;
     bool m_exitConfirmed = false;

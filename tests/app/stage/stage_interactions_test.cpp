@@ -145,9 +145,15 @@ private slots:
         QCOMPARE(m_messages->requests().size(), 1);
         QCOMPARE(m_messages->requests()[0].caption, QStringLiteral("Rotafor帮助信息！"));
         QCOMPARE(m_messages->requests()[0].flags, 0);
-        QCOMPARE(m_messages->requests()[0].text,
-                 QStringLiteral("1.双击各个图片，可以选择自己的抽奖图片！("
-                                "图片不要过大，100K以下最好！)\r\n2.右键弹出菜单！"));
+        // The original two lines come first; the lines of later items follow.
+        const QString text = m_messages->requests()[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("1.双击各个图片，可以选择自己的抽奖图片！("
+                                                "图片不要过大，100K以下最好！)\r\n2.右键弹出菜单！"
+                                                "\r\n")),
+                 qPrintable(text));
+        for (const char* line : {"PageDown", "B键", "适应屏幕", "显示屏", "中奖记录"}) {
+            QVERIFY2(text.contains(QString::fromUtf8(line)), line);
+        }
     }
 
     void cancelledExitKeepsTheStageOpen() {
