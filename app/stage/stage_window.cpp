@@ -10,6 +10,7 @@
 
 #include "app/stage/clicker_keys.h"
 #include "app/stage/component_mover.h"
+#include "app/stage/stage_fitter.h"
 #include "app/stage/stage_menu.h"
 #include "build_config.h"
 #include "draw/draw_control.h"
@@ -256,6 +257,7 @@ void StageWindow::connectMenu() {
     on("转盘放大", [this] { enlargeWheel(wheel()); });
     on("全屏", [this] { applyFullScreenMode(); });
     on("窗口", [this] { applyWindowMode(); });
+    on("适应屏幕", [this] { fitStageToScreen(*this); });
     on("帮助", [this] { showHelp(); });
     on("关于", [this] { showAbout(); });
     on("退出", [this] {

@@ -135,9 +135,10 @@ private slots:
         for (QAction* action : m_stage->menu().menu()->actions()) {
             captions << action->text();
         }
-        QCOMPARE(captions, QStringList({"奖项设置", "其它设置", "转盘放大", "主标题", "副标题",
-                                        "中奖结果", "转盘样式", "字体颜色设置", "背景图控制",
-                                        "背景音乐控制", "界面大小", "帮助", "关于", "退出"}));
+        QCOMPARE(captions,
+                 QStringList({"奖项设置", "其它设置", "转盘放大", "主标题", "副标题", "中奖结果",
+                              "转盘样式", "字体颜色设置", "背景图控制", "背景音乐控制", "界面大小",
+                              "帮助", "关于", "退出", "适应屏幕"}));
     }
 
     void helpShowsItsMessage() {
