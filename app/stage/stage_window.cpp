@@ -7,9 +7,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 
 #include "app/stage/clicker_keys.h"
 #include "app/stage/component_mover.h"
+#include "app/stage/screen_menu.h"
 #include "app/stage/stage_fitter.h"
 #include "app/stage/stage_menu.h"
 #include "build_config.h"
@@ -59,6 +61,7 @@ StageWindow::StageWindow(const QString& dataDirectory, QWidget* parent)
     new StageDressing(*this);
     new PrizePicturePicker(*this);
     m_clickerKeys = new ClickerKeys(m_components.drawButton, this);
+    new ScreenMenu(*this);
 }
 
 StageWindow::~StageWindow() = default;
@@ -104,7 +107,11 @@ void StageWindow::applyFullScreenMode() {
     if (shown) {
         show();  // changing the flags hides the window
     }
-    setGeometry(QRect(QPoint(0, 0), services::screenSize()));
+    QScreen* target = services::stageScreen();
+    if (target != nullptr) {
+        setScreen(target);
+        setGeometry(target->geometry());
+    }
     m_menu->item(QStringLiteral("窗口"))->setChecked(false);
     m_menu->item(QStringLiteral("全屏"))->setChecked(true);
     m_settings.writeSizeMode(settings::SizeMode::FullScreen);
@@ -117,7 +124,13 @@ void StageWindow::applyWindowMode() {
     if (shown) {
         show();  // changing the flags hides the window
     }
-    move(position);
+    QScreen* target = services::stageScreen();
+    if (target != nullptr && screen() != target) {
+        setScreen(target);
+        move(target->geometry().topLeft());
+    } else {
+        move(position);
+    }
     const QSize screen = services::screenSize();
     resize(screen.width() - 20, screen.height() - 20);
     m_menu->item(QStringLiteral("窗口"))->setChecked(true);

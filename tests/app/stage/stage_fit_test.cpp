@@ -61,6 +61,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
         const QSize size = stage->size();
         QCOMPARE(size, stage->screen()->geometry().size());
+        // One screen: nothing to choose.
+        QVERIFY(!stage->menu().item(QStringLiteral("显示屏"))->isVisible());
 
         stage->menu().item(QStringLiteral("适应屏幕"))->trigger();
         QCOMPARE(m_messages->requests().size(), 0);
