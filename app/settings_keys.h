@@ -51,6 +51,8 @@ inline constexpr std::array<Key, draw::kSlotCount> kPrizeNumbers = {{{kStageSect
 inline constexpr Key kDrawMode{kStageSection, "lx"};
 inline constexpr Key kSizeSteps{kStageSection, "计次"};
 inline constexpr Key kPassword{kStageSection, "password"};
+// The screen the stage fills, by its system name; empty: the primary screen.
+inline constexpr Key kScreen{kStageSection, "显示屏"};
 
 inline constexpr Key kMainTitleFont{kFontSection, "主标题字体"};
 inline constexpr Key kMainTitleFontSize{kFontSection, "主标题字体大小"};
@@ -87,6 +89,7 @@ inline constexpr int kWinnerHeight = 160;
 inline constexpr std::string_view kAutoStop = "0";
 inline constexpr std::string_view kSpeed = "30";
 inline constexpr std::string_view kSizeSteps = "0";
+inline constexpr std::string_view kScreen = "";
 }  // namespace defaults
 
 }  // namespace rotafor::settings

@@ -53,6 +53,9 @@ StageMenu::StageMenu(QWidget* stage)
     add(m_menu, QStringLiteral("帮助"));
     add(m_menu, QStringLiteral("关于"));
     add(m_menu, QStringLiteral("退出"));
+
+    add(m_menu, QStringLiteral("适应屏幕"));
+    addSubMenu(QStringLiteral("显示屏"));
 }
 
 QAction* StageMenu::add(QMenu* menu, const QString& caption, bool checkable) {

@@ -53,6 +53,8 @@ void assembleStage(StageWindow& stage) {
 
     services::createDirectory(services::dataPath(QStringLiteral("\\奖品图片")));
 
+    services::setStageScreenName(qs(store.read(keys::kScreen, settings::defaults::kScreen)));
+
     const QSize screen = services::screenSize();
     stage.setGeometry(0, 0, screen.width(), screen.height());
     c.wheel->move((screen.width() - c.wheel->width()) / 2, c.wheel->y());

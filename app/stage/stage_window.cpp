@@ -8,9 +8,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 
+#include "app/stage/clicker_keys.h"
 #include "app/stage/component_mover.h"
 #include "app/stage/frame_fitter.h"
+#include "app/stage/screen_menu.h"
+#include "app/stage/stage_fitter.h"
 #include "app/stage/stage_menu.h"
 #include "build_config.h"
 #include "draw/draw_control.h"
@@ -64,6 +68,8 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     new OtherSettingsPanel(*this);
     new StageDressing(*this);
     new PrizePicturePicker(*this);
+    m_clickerKeys = new ClickerKeys(m_components.drawButton, this);
+    new ScreenMenu(*this);
 }
 
 QAction* StageWindow::menuItem(const QString& caption) const {
@@ -114,7 +120,11 @@ void StageWindow::applyFullScreenMode() {
     if (shown) {
         show();  // changing the flags hides the window
     }
-    setGeometry(QRect(QPoint(0, 0), services::screenSize()));
+    QScreen* target = services::stageScreen();
+    if (target != nullptr) {
+        setScreen(target);
+        setGeometry(target->geometry());
+    }
     m_menu->item(QStringLiteral("窗口"))->setChecked(false);
     m_menu->item(QStringLiteral("全屏"))->setChecked(true);
     m_settings.writeSizeMode(settings::SizeMode::FullScreen);
@@ -127,7 +137,13 @@ void StageWindow::applyWindowMode() {
     if (shown) {
         show();  // changing the flags hides the window
     }
-    move(position);
+    QScreen* target = services::stageScreen();
+    if (target != nullptr && screen() != target) {
+        setScreen(target);
+        move(target->geometry().topLeft());
+    } else {
+        move(position);
+    }
     const QSize screen = services::screenSize();
     resize(screen.width() - 20, screen.height() - 20);
     // Under a window manager the size and place are those of the frame.
@@ -268,6 +284,7 @@ void StageWindow::connectMenu() {
     on("转盘放大", [this] { enlargeWheel(wheel()); });
     on("全屏", [this] { applyFullScreenMode(); });
     on("窗口", [this] { applyWindowMode(); });
+    on("适应屏幕", [this] { fitStageToScreen(*this); });
     on("帮助", [this] { showHelp(); });
     on("关于", [this] { showAbout(); });
     on("退出", [this] {
@@ -279,9 +296,16 @@ void StageWindow::connectMenu() {
 }
 
 void StageWindow::showHelp() {
-    services::messageBox(QStringLiteral("1.双击各个图片，可以选择自己的抽奖图片！("
-                                        "图片不要过大，100K以下最好！)\r\n2.右键弹出菜单！"),
-                         services::MessageBoxStyle::Ok, QStringLiteral("Rotafor帮助信息！"));
+    services::messageBox(
+        QStringLiteral("1.双击各个图片，可以选择自己的抽奖图片！("
+                       "图片不要过大，100K以下最好！)\r\n2.右键弹出菜单！"
+                       "\r\n3.翻页笔：PageDown、PageUp、→、←、回车键和空格键一样，"
+                       "按一下开始，再按一下停止！"
+                       "\r\n4.按B键或句号键黑屏，再按一次恢复！"
+                       "\r\n5.右键菜单“适应屏幕”：按屏幕大小排好转盘、标题和中奖图片！"
+                       "\r\n6.右键菜单“显示屏”：接了投影时选择抽奖界面所在的屏幕！"
+                       "\r\n7.右键菜单“中奖记录”：查看、导出每一次中奖，撤销最后一次！"),
+        services::MessageBoxStyle::Ok, QStringLiteral("Rotafor帮助信息！"));
 }
 
 void StageWindow::showAbout() {

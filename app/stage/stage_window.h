@@ -12,6 +12,7 @@
 #include "settings_ui/stage/settings_stage.h"
 
 namespace rotafor {
+class ClickerKeys;
 class DrawControl;
 class FrameFitter;
 class StageMenu;
@@ -41,6 +42,7 @@ public:
     draw::PrizeDraw& prizeDraw() { return m_prizeDraw; }
     DrawControl& drawControl() const override { return *m_drawControl; }
     services::SoundPlayer& sound() const { return *m_sound; }
+    ClickerKeys& clickerKeys() const { return *m_clickerKeys; }
 
     // The pictures the prize boxes of the ring show now.
     std::array<QByteArray, draw::kSlotCount> prizePictures() const;
@@ -89,6 +91,7 @@ private:
     StageMenu* m_menu;
     DrawControl* m_drawControl = nullptr;
     FrameFitter* m_frameFitter = nullptr;
+    ClickerKeys* m_clickerKeys = nullptr;
     QByteArray m_background;
     std::unique_ptr<services::GlobalHotKey> m_hotKey;
     bool m_exitConfirmed = false;

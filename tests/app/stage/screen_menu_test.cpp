@@ -1,0 +1,121 @@
+// "显示屏" puts the stage, and the effect over it, on the projector and keeps the choice.
+#include "app/stage/screen_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScreen>
+#include <QtTest>
+
+#include "app/stage/stage_menu.h"
+#include "app/stage/stage_window.h"
+#include "draw/fireworks/effect_window.h"
+#include "framework/services/scoped_hooks.h"
+#include "framework/widgets/transparent_label.h"
+#include "support/data_folder.h"
+
+using namespace rotafor;
+
+class ScreenMenuTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<testing::DataFolder> m_data;
+    std::optional<services::ScopedMessageBoxHook> m_messages;
+
+    static QScreen* screenNamed(const QString& name) {
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen->name() == name) {
+                return screen;
+            }
+        }
+        return nullptr;
+    }
+    std::unique_ptr<StageWindow> startStage(const QString& settings) {
+        m_data->writeSettings(settings);
+        auto stage = std::make_unique<StageWindow>(m_data->path());
+        stage->show();
+        return stage;
+    }
+    static QMenu* screenMenu(StageWindow& stage) {
+        return stage.menu().item(QStringLiteral("显示屏"))->menu();
+    }
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        QCOMPARE(QGuiApplication::primaryScreen()->name(), QStringLiteral("S1"));
+    }
+    void init() {
+        m_data.emplace();
+        m_messages.emplace();
+    }
+    void cleanup() {
+        m_messages.reset();
+        m_data.reset();
+    }
+
+    void listsEveryScreenWithItsSize() {
+        auto stage = startStage(QString());
+        QVERIFY(stage->menu().item(QStringLiteral("显示屏"))->isVisible());
+        emit screenMenu(*stage)->aboutToShow();
+        QStringList captions;
+        QStringList checked;
+        for (QAction* action : screenMenu(*stage)->actions()) {
+            captions << action->text();
+            if (action->isChecked()) {
+                checked << action->objectName();
+            }
+        }
+        QCOMPARE(captions, QStringList({"S1（1280×1024）", "S2（1920×1080）"}));
+        QCOMPARE(checked, QStringList{"S1"});
+    }
+
+    void chosenScreenCarriesTheStageAndTheEffectAndIsStored() {
+        auto stage = startStage(QString());
+        QCOMPARE(stage->geometry(), QRect(0, 0, 1280, 1024));
+        emit screenMenu(*stage)->aboutToShow();
+        QAction* s2 = nullptr;
+        for (QAction* action : screenMenu(*stage)->actions()) {
+            if (action->objectName() == QStringLiteral("S2")) {
+                s2 = action;
+            }
+        }
+        QVERIFY(s2 != nullptr);
+        s2->trigger();
+
+        const QRect projector = screenNamed(QStringLiteral("S2"))->geometry();
+        QCOMPARE(QString::fromStdString(m_data->store().read(settings::keys::kScreen)),
+                 QStringLiteral("S2"));
+        QCOMPARE(stage->geometry(), projector);
+        QCOMPARE(stage->screen()->name(), QStringLiteral("S2"));
+        QCOMPARE(QString::fromStdString(m_data->store().read(settings::keys::kSizeMode)),
+                 QStringLiteral("全屏"));
+
+        fireworks::EffectWindow effect(stage.get());
+        QCOMPARE(effect.geometry(), projector);
+
+        stage->menu().item(QStringLiteral("窗口"))->trigger();
+        QCOMPARE(stage->screen()->name(), QStringLiteral("S2"));
+        QCOMPARE(stage->size(), projector.size() - QSize(20, 20));
+        QVERIFY(projector.contains(stage->geometry().topLeft()));
+    }
+
+    void storedScreenIsUsedAtStartUp_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("the projector") << "S2" << QRect(1280, 0, 1920, 1080);
+        QTest::newRow("gone: the primary") << "S9" << QRect(0, 0, 1280, 1024);
+        QTest::newRow("none: the primary") << "" << QRect(0, 0, 1280, 1024);
+    }
+    void storedScreenIsUsedAtStartUp() {
+        QFETCH(QString, stored);
+        QFETCH(QRect, geometry);
+        auto stage = startStage(QStringLiteral("[zbt]\r\n显示屏=%1\r\n").arg(stored));
+        QCOMPARE(stage->geometry(), geometry);
+        // The titles span the stage's own screen.
+        QCOMPARE(stage->components().mainTitle->width(), geometry.width());
+    }
+};
+
+QTEST_MAIN(ScreenMenuTest)
+#include "screen_menu_test.moc"
