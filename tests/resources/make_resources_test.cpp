@@ -16,6 +16,19 @@ const QStringList kResourceFiles{"icons/panel.jpg", "prizes/5.jpg",  "prizes/6.j
                                  "wheel/zp1.jpg",   "wheel/zp2.jpg", "wheel/zp3.jpg",
                                  "wheel/zp4.jpg",   "wheel/zp5.jpg"};
 
+// The program's icon at each size the desktop asks for; installed, not compiled in.
+const QStringList kInstalledIcons{
+    "icons/hicolor/128x128/rotafor.png", "icons/hicolor/16x16/rotafor.png",
+    "icons/hicolor/256x256/rotafor.png", "icons/hicolor/32x32/rotafor.png",
+    "icons/hicolor/48x48/rotafor.png",   "icons/hicolor/512x512/rotafor.png",
+    "icons/hicolor/64x64/rotafor.png"};
+
+QStringList everyGeneratedFile() {
+    QStringList files = kResourceFiles + kInstalledIcons;
+    files.sort();
+    return files;
+}
+
 int runGenerator(const QStringList& arguments) {
     QProcess generator;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -56,8 +69,8 @@ private slots:
         QCOMPARE(runGenerator({firstRun_.path()}), 0);
     }
 
-    void generator_writesExactlyTheCompiledInFiles() {
-        QCOMPARE(filesUnder(firstRun_.path()), kResourceFiles);
+    void generator_writesExactlyTheCompiledInFilesAndTheIcons() {
+        QCOMPARE(filesUnder(firstRun_.path()), everyGeneratedFile());
         for (const QString& file : kResourceFiles) {
             QVERIFY2(QFile::exists(":/" + file), qPrintable(file));
         }
@@ -66,8 +79,8 @@ private slots:
     void generator_writesTheSameBytesOnEveryRun() {
         QTemporaryDir secondRun;
         QCOMPARE(runGenerator({secondRun.path()}), 0);
-        QCOMPARE(filesUnder(secondRun.path()), kResourceFiles);
-        for (const QString& file : kResourceFiles) {
+        QCOMPARE(filesUnder(secondRun.path()), everyGeneratedFile());
+        for (const QString& file : everyGeneratedFile()) {
             QVERIFY2(contents(firstRun_.filePath(file)) == contents(secondRun.filePath(file)),
                      qPrintable(file));
         }
@@ -87,6 +100,21 @@ private slots:
         const QImage compiledIn(":/" + file);
         QCOMPARE(generated.size(), compiledIn.size());
         QVERIFY(meanColourDifference(generated, compiledIn, 128) < 1.0);
+    }
+
+    // PNG output is exact, so a committed icon equals a fresh one byte for byte.
+    void generatedIcons_matchTheCommittedOnes() {
+        for (const QString& file : kInstalledIcons) {
+            QVERIFY2(contents(firstRun_.filePath(file)) ==
+                         contents(QStringLiteral(COMMITTED_RESOURCES "/") + file),
+                     qPrintable(file));
+            const QImage icon(firstRun_.filePath(file));
+            const int side = file.section('/', 2, 2).section('x', 0, 0).toInt();
+            QCOMPARE(icon.size(), QSize(side, side));
+            QVERIFY2(icon.hasAlphaChannel(), qPrintable(file));
+            QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);  // transparent corners
+            QCOMPARE(qAlpha(icon.pixel(side / 2, side / 2)), 255);
+        }
     }
 
     void generatedSound_matchesTheCompiledInOne() {
