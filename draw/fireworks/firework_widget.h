@@ -31,6 +31,7 @@ public:
     // The area, in screen coordinates, that the show is laid out for; a null
     // rectangle lays it out for the widget itself.
     void setShowArea(const QRect& area);
+    QRect showArea() const { return showArea_; }
     // Where the show's top-left corner lies in this widget's coordinates.
     QPoint showOrigin() const;
 

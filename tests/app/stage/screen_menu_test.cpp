@@ -8,7 +8,8 @@
 
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
-#include "draw/fireworks/effect_window.h"
+#include "draw/fireworks/firework_effect.h"
+#include "draw/fireworks/firework_widget.h"
 #include "framework/services/scoped_hooks.h"
 #include "framework/widgets/transparent_label.h"
 #include "support/data_folder.h"
@@ -91,8 +92,11 @@ private slots:
         QCOMPARE(QString::fromStdString(m_data->store().read(settings::keys::kSizeMode)),
                  QStringLiteral("全屏"));
 
-        fireworks::EffectWindow effect(stage.get());
-        QCOMPARE(effect.geometry(), projector);
+        fireworks::FireworkEffect effect(stage.get());
+        effect.show();
+        QCOMPARE(effect.fireworks()->showArea(), projector);
+        QCOMPARE(effect.mapToGlobal(QPoint(0, 0)), projector.topLeft());
+        QVERIFY(effect.surround() == nullptr);
 
         stage->menu().item(QStringLiteral("窗口"))->trigger();
         QCOMPARE(stage->screen()->name(), QStringLiteral("S2"));
