@@ -1,5 +1,6 @@
 #include "draw/wheel_view.h"
 
+#include <QPainterPath>
 #include <QRegion>
 
 #include "framework/services/files.h"
@@ -71,13 +72,20 @@ void roundWheel(const WheelWidgets& wheel, int corner) {
     const draw::RoundRegion outline =
         draw::wheelRounding(wheel.container->width(), wheel.container->height(), corner);
     const QRect box(0, 0, outline.right - 1, outline.bottom - 1);
+    // The picture paints the outline with an antialiased edge; the mask, a pixel wider all
+    // round, only keeps the mouse and the square corners out, so its steps never show.
+    QPainterPath smooth;
     if (outline.isEllipse()) {
-        wheel.container->setMask(QRegion(box, QRegion::Ellipse));
+        smooth.addEllipse(QRectF(box));
+        wheel.background->setOutline(smooth);
+        wheel.container->setMask(QRegion(box.adjusted(-1, -1, 1, 1), QRegion::Ellipse));
         return;
     }
     // Corners smaller than the box: the rectangle less what lies outside the corner ellipses.
     const int w = outline.cornerWidth;
     const int h = outline.cornerHeight;
+    smooth.addRoundedRect(QRectF(box), w / 2.0, h / 2.0);
+    wheel.background->setOutline(smooth);
     QRegion region(box.adjusted(w / 2, 0, -w / 2, 0));
     region += QRegion(box.adjusted(0, h / 2, 0, -h / 2));
     region += QRegion(QRect(box.topLeft(), QSize(w, h)), QRegion::Ellipse);

@@ -3,7 +3,20 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "draw/reachable_place.h"
+
 namespace rotafor {
+
+QPoint reachablePosition(const QWidget& component, QPoint wanted) {
+    const QWidget* parent = component.parentWidget();
+    if (parent == nullptr) {
+        return wanted;
+    }
+    const draw::Point place =
+        draw::reachablePlace({wanted.x(), wanted.y()}, {component.width(), component.height()},
+                             {parent->width(), parent->height()});
+    return {place.x, place.y};
+}
 
 ComponentMover::ComponentMover(QWidget* handle, QWidget* target, ModifierRule allowed)
     : QObject(handle), m_target(target), m_allowed(std::move(allowed)) {
@@ -32,7 +45,8 @@ bool ComponentMover::eventFilter(QObject*, QEvent* event) {
                 return false;
             }
             auto* mouse = static_cast<QMouseEvent*>(event);
-            m_target->move(m_startPosition + mouse->globalPosition().toPoint() - m_pressGlobal);
+            m_target->move(reachablePosition(
+                *m_target, m_startPosition + mouse->globalPosition().toPoint() - m_pressGlobal));
             return true;
         }
         case QEvent::MouseButtonRelease: {

@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "app/stage/component_mover.h"
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
+#include "draw/reachable_place.h"
 #include "framework/hotkey/global_hot_key.h"
 #include "framework/services/colour_value.h"
 #include "framework/services/common_dialog.h"
@@ -66,10 +68,10 @@ void assembleStage(StageWindow& stage) {
     auto applyPosition = [&store](QWidget* widget, const settings::Key& left,
                                   const settings::Key& top) {
         if (const auto x = store.integer(left)) {
-            widget->move(*x, widget->y());
+            widget->move(draw::boundedCoordinate(*x), widget->y());
         }
         if (const auto y = store.integer(top)) {
-            widget->move(widget->x(), *y);
+            widget->move(widget->x(), draw::boundedCoordinate(*y));
         }
     };
     applyPosition(c.wheel, keys::kWheelLeft, keys::kWheelTop);
@@ -137,6 +139,14 @@ void assembleStage(StageWindow& stage) {
         services::readFile(services::dataPath(QStringLiteral("\\底图.jpg"))));
 
     roundWheel(stage.wheel(), 1000);
+
+    // A stored place off this screen is shown at the nearest place where the component can be
+    // grabbed; the stored value stays until the operator moves the component.
+    for (QWidget* component :
+         {static_cast<QWidget*>(c.mainTitle), static_cast<QWidget*>(c.subtitle),
+          static_cast<QWidget*>(c.winner), static_cast<QWidget*>(c.wheel)}) {
+        component->move(reachablePosition(*component, component->pos()));
+    }
 }
 
 }  // namespace rotafor

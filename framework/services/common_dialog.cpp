@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include "framework/services/colour_value.h"
+#include "framework/services/dialog_frame.h"
 #include "framework/services/file_filter.h"
 #include "framework/services/files.h"
 
@@ -64,16 +66,21 @@ bool CommonDialog::openFileDialog(QWidget* parent) {
     const bool saving = m_values.kind == kSaveFile;
     QFileDialog dialog(parent);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog.setWindowFlags(kDialogFrame);
+    useChineseFileList(dialog);
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QString defaultTitle = saving ? QStringLiteral("另存为") : QStringLiteral("打开");
     dialog.setWindowTitle(m_values.title.isEmpty() ? defaultTitle : m_values.title);
 
     const QStringList nameFilters = nameFiltersFromPairs(m_values.filter);
+    QString activeFilter;
     if (!nameFilters.isEmpty()) {
         dialog.setNameFilters(nameFilters);
+        activeFilter = nameFilters.constFirst();
         if (m_values.filterIndex >= 0 && m_values.filterIndex < nameFilters.size()) {
-            dialog.selectNameFilter(nameFilters[m_values.filterIndex]);
+            activeFilter = nameFilters[m_values.filterIndex];
+            dialog.selectNameFilter(activeFilter);
         }
     }
     if (!m_values.initialDirectory.isEmpty()) {
@@ -85,7 +92,14 @@ bool CommonDialog::openFileDialog(QWidget* parent) {
     }
     dialog.setDefaultSuffix(suffix);
     if (!m_values.fileName.isEmpty()) {
-        dialog.selectFile(toLocalPath(m_values.fileName));
+        const QString localName = toLocalPath(m_values.fileName);
+        // Only a name the filter lets through is offered; one Enter must not take a file of
+        // another kind.
+        if (saving || activeFilter.isEmpty() || matchesNameFilter(activeFilter, localName)) {
+            dialog.selectFile(localName);
+        } else if (m_values.initialDirectory.isEmpty()) {
+            dialog.setDirectory(QFileInfo(localName).absolutePath());
+        }
     }
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -98,6 +112,7 @@ bool CommonDialog::openFileDialog(QWidget* parent) {
 bool CommonDialog::openFontDialog(QWidget* parent) {
     QFontDialog fontDialog(font(), parent);
     fontDialog.setOption(QFontDialog::DontUseNativeDialog);
+    fontDialog.setWindowFlags(kDialogFrame);
     fontDialog.setWindowTitle(QStringLiteral("字体"));
     if (fontDialog.exec() != QDialog::Accepted) {
         return false;
@@ -106,6 +121,7 @@ bool CommonDialog::openFontDialog(QWidget* parent) {
 
     QColorDialog colourDialog(colourFromValue(m_values.colour), parent);
     colourDialog.setOption(QColorDialog::DontUseNativeDialog);
+    colourDialog.setWindowFlags(kDialogFrame);
     colourDialog.setWindowTitle(QStringLiteral("颜色"));
     if (colourDialog.exec() == QDialog::Accepted) {
         m_values.colour = valueFromColour(colourDialog.selectedColor());

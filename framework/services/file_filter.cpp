@@ -1,5 +1,8 @@
 #include "framework/services/file_filter.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
 namespace rotafor::services {
 
 QString terminatedFilter(const QString& filter) {
@@ -24,6 +27,22 @@ QStringList nameFiltersFromPairs(const QString& filter) {
         }
     }
     return nameFilters;
+}
+
+bool matchesNameFilter(const QString& nameFilter, const QString& path) {
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = nameFilter.lastIndexOf(QLatin1Char(')'));
+    const QString patterns =
+        open >= 0 && close > open ? nameFilter.mid(open + 1, close - open - 1) : nameFilter;
+    const QString name = QFileInfo(path).fileName();
+    for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QRegularExpression wildcard(QRegularExpression::wildcardToRegularExpression(pattern),
+                                          QRegularExpression::CaseInsensitiveOption);
+        if (wildcard.match(name).hasMatch()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace rotafor::services

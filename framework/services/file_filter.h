@@ -14,4 +14,8 @@ QString terminatedFilter(const QString& filter);
 // listed with spaces. The list ends at the first empty description or pattern.
 QStringList nameFiltersFromPairs(const QString& filter);
 
+// Whether the name part of `path` matches a pattern of a name filter "description (patterns)",
+// ignoring case as file dialogs do.
+bool matchesNameFilter(const QString& nameFilter, const QString& path);
+
 }  // namespace rotafor::services

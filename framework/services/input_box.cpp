@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 
+#include "framework/services/dialog_frame.h"
+
 namespace rotafor::services {
 namespace {
 
@@ -28,7 +30,7 @@ std::optional<QString> inputBox(const QString& prompt, const QString& caption,
         return hook(InputBoxRequest{prompt, caption, initialText, kind});
     }
 
-    QInputDialog dialog;
+    QInputDialog dialog(nullptr, kDialogFrame);
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setInputMode(QInputDialog::TextInput);

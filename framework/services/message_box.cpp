@@ -1,8 +1,11 @@
 #include "framework/services/message_box.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace rotafor::services {
 namespace {
@@ -66,6 +69,21 @@ QString plainLines(QString text) {
     return text;
 }
 
+// Room a title bar needs beside its caption: icon, close box and margins.
+constexpr int kTitleBarChrome = 120;
+
+// A message box sizes itself to its text only; a short text under a long caption would leave
+// the caption cut. The spacer makes the box at least as wide as its title bar needs.
+void fitCaption(QMessageBox& box, const QString& caption) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) {
+        return;
+    }
+    const int width = QFontMetrics(box.font()).horizontalAdvance(caption) + kTitleBarChrome;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 int messageBox(const QString& text, int flags, const QString& caption) {
@@ -76,6 +94,8 @@ int messageBox(const QString& text, int flags, const QString& caption) {
     QMessageBox box(iconOf(flags), caption, plainLines(text), QMessageBox::NoButton, nullptr);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     if (flags & MessageBoxStyle::SystemModal) {
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     }
@@ -84,6 +104,7 @@ int messageBox(const QString& text, int flags, const QString& caption) {
         box.addButton(choice.standard)->setText(choice.caption);
     }
     box.setDefaultButton(choices.front().standard);
+    fitCaption(box, caption);
 
     box.exec();
 

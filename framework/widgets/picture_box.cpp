@@ -10,6 +10,12 @@
 namespace rotafor {
 namespace {
 
+QPainterPath areaPath(const QRect& area) {
+    QPainterPath path;
+    path.addRect(QRectF(area));
+    return path;
+}
+
 QRect centredShrunk(QSize own, const QRect& area) {
     const QSize size = own.width() > area.width() || own.height() > area.height()
                            ? own.scaled(area.size(), Qt::KeepAspectRatio)
@@ -98,13 +104,36 @@ void PictureBox::refreshShown() {
     }
 }
 
+void PictureBox::setOutline(const QPainterPath& outline) {
+    m_outline = outline;
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QRect area = pictureArea();
+    refreshShown();
+    if (!m_outline.isEmpty()) {
+        // A clip path has a stepped edge; filling the outline with the picture as brush
+        // gives an antialiased one.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        if (m_backgroundColor.isValid()) {
+            painter.fillPath(m_outline.intersected(areaPath(area)), m_backgroundColor);
+        }
+        if (!m_shown.isNull()) {
+            QBrush brush(m_shown);
+            brush.setTransform(QTransform::fromTranslate(m_shownRect.x(), m_shownRect.y()));
+            QPainterPath shown;
+            shown.addRect(QRectF(m_shownRect));
+            painter.fillPath(m_outline.intersected(areaPath(area)).intersected(shown), brush);
+        }
+        drawBorder(painter, rect(), palette(), m_borderStyle);
+        return;
+    }
     if (m_backgroundColor.isValid()) {
         painter.fillRect(area, m_backgroundColor);
     }
-    refreshShown();
     if (!m_shown.isNull()) {
         painter.save();
         painter.setClipRect(area);

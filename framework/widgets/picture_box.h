@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QPainterPath>
 #include <QWidget>
 
 namespace rotafor {
@@ -42,6 +43,11 @@ public:
     void setBorderStyle(int style);
     int borderStyle() const { return m_borderStyle; }
 
+    // An outline the picture and background are painted inside, with an antialiased edge and
+    // nothing outside, so the parent shows through there. Empty (the default): the whole box.
+    void setOutline(const QPainterPath& outline);
+    const QPainterPath& outline() const { return m_outline; }
+
 signals:
     void pressed(Qt::MouseButton button, QPoint position);
     void released(Qt::MouseButton button, QPoint position);
@@ -62,6 +68,7 @@ private:
     int m_displayMode = kStretch;
     QColor m_backgroundColor;
     int m_borderStyle = 0;
+    QPainterPath m_outline;
 
     // The decoded picture as painted and where; refreshed when the picture, the mode or the
     // area changes.

@@ -1,15 +1,16 @@
 #include "settings_ui/windows/fixed_window.h"
 
+#include "framework/services/dialog_frame.h"
+
 namespace rotafor {
 
 void setUpFixedWindow(QDialog& window, const QString& title, QSize outerSize) {
     window.setObjectName(title);
     window.setWindowTitle(title);
-    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint);
+    window.setWindowFlags(services::kDialogFrame | Qt::MSWindowsFixedSizeDialogHint);
     window.setFixedSize(outerSize - kFixedFrameExtent);
     window.setModal(true);
+    services::centreOnScreen(window, outerSize);
 }
 
 }  // namespace rotafor

@@ -41,6 +41,8 @@ PasswordWindow::PasswordWindow(const settings::SettingsStore& store,
                              QStringLiteral("进入设置"), font);
     auto* change = makeButton(this, QStringLiteral("按钮_修改密码"), QRect(209, 80, 80, 32),
                               QStringLiteral("修改密码"), font);
+    // Enter in the field, like a click, opens the settings.
+    enter->setDefault(true);
     connect(enter, &QPushButton::clicked, this, &PasswordWindow::enterSettings);
     connect(change, &QPushButton::clicked, this, &PasswordWindow::changePassword);
 }
@@ -48,6 +50,7 @@ PasswordWindow::PasswordWindow(const settings::SettingsStore& store,
 void PasswordWindow::enterSettings() {
     if (!isStoredPassword(m_store, m_entry->text())) {
         services::messageBox(QStringLiteral("密码不正确！请重新输入。"));
+        retypePassword();
         return;
     }
     {
@@ -57,9 +60,16 @@ void PasswordWindow::enterSettings() {
     accept();
 }
 
+void PasswordWindow::retypePassword() {
+    activateWindow();
+    m_entry->setFocus(Qt::OtherFocusReason);
+    m_entry->selectAll();
+}
+
 void PasswordWindow::changePassword() {
     if (!isStoredPassword(m_store, m_entry->text())) {
         services::messageBox(QStringLiteral("请在密码框输入原始密码后再修改！"));
+        retypePassword();
         return;
     }
     // Cancelling keeps the old password, which is stored again with a fresh salt.

@@ -29,6 +29,8 @@ public:
 private:
     void enterSettings();
     void changePassword();
+    // Back in the field with its text selected, ready to type the password again.
+    void retypePassword();
 
     settings::SettingsStore m_store;
     std::array<QByteArray, draw::kSlotCount> m_stagePictures;

@@ -1,5 +1,7 @@
 #include "settings_ui/windows/prize_settings_window.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,9 +106,12 @@ void PrizeSettingsWindow::build(const std::array<QByteArray, draw::kSlotCount>& 
     // Designed for a 14-pixel Song face that spaces its lines 14 pixels apart. The substitute
     // face spaces them half as wide again, so at 14 pixels the text would need seven lines
     // and overflow the box; at 12 pixels with 16-pixel lines it wraps into six that fit.
-    QLabel* explanation =
-        makeLabel(group, QStringLiteral("标签3"), QRect(8, 15, 521, 102), QString(),
-                  designFont(QStringLiteral("宋体"), 12), kNavy, Qt::AlignLeft);
+    // The text starts below the caption, whose height depends on the face that replaces the
+    // designed one.
+    const int textTop = std::max(15, group->contentsRect().top());
+    QLabel* explanation = makeLabel(
+        group, QStringLiteral("标签3"), QRect(8, textTop, 521, group->height() - textTop - 2),
+        QString(), designFont(QStringLiteral("宋体"), 12), kNavy, Qt::AlignLeft);
     setWrappedLines(*explanation, kExplanation, 16);
 
     auto* confirmButton =

@@ -112,6 +112,34 @@ private slots:
         QCOMPARE(m_stage->children().last(), components().subtitle);
     }
 
+    // A drag stops where a grip of the component is left on the stage, in every direction.
+    void aDragStopsWhereAGripStaysOnTheStage_data() {
+        QTest::addColumn<int>("component");  // 0 main title, 1 winner, 2 wheel
+        QTest::addColumn<QPoint>("by");
+        for (int component : {0, 1, 2}) {
+            for (QPoint by : {QPoint(-9000, 0), QPoint(9000, 0), QPoint(0, -9000), QPoint(0, 9000),
+                              QPoint(9000, 9000)}) {
+                QTest::addRow("%d by %d,%d", component, by.x(), by.y()) << component << by;
+            }
+        }
+    }
+    void aDragStopsWhereAGripStaysOnTheStage() {
+        QFETCH(int, component);
+        QFETCH(QPoint, by);
+        const StageComponents& c = components();
+        c.winner->show();
+        QWidget* target = component == 0   ? static_cast<QWidget*>(c.mainTitle)
+                          : component == 1 ? static_cast<QWidget*>(c.winner)
+                                           : static_cast<QWidget*>(c.wheel);
+        drag(target, component == 2 ? Qt::NoModifier : Qt::ControlModifier, QPoint(5, 5), by);
+        const QRect onStage = target->geometry() & m_stage->rect();
+        QCOMPARE(std::min(onStage.width(), onStage.height()), 40);
+        const settings::Key& left = component == 0   ? settings::keys::kMainTitleLeft
+                                    : component == 1 ? settings::keys::kWinnerLeft
+                                                     : settings::keys::kWheelLeft;
+        QCOMPARE(stored(left), QString::number(target->x()));
+    }
+
     void aMoveThatEndsWhereItBeganStillStoresThePlace() {
         drag(components().winner, Qt::ControlModifier, QPoint(10, 10), QPoint(0, 0));
         QCOMPARE(stored(settings::keys::kWinnerLeft), QStringLiteral("38"));

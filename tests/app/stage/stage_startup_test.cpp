@@ -1,5 +1,8 @@
 // The stage as start-up builds it from the settings of a data directory.
+#include <cmath>
+
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -197,6 +200,109 @@ private slots:
         const QColor corner = stage.grab().toImage().pixelColor(3, 3);
         QVERIFY2(corner.blue() > 200 && corner.red() < 60,
                  qPrintable(QStringLiteral("corner colour %1").arg(corner.name())));
+    }
+
+    // A stored place off this screen shows the component where a grip of it is on the stage,
+    // and the stored value stays as it was. Values far beyond an int must not overflow.
+    void storedPlacesOffTheScreenStayReachable_data() {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("expected");  // left,top of the wheel; "right"/"bottom" edges
+        QTest::newRow("on the screen") << "33"
+                                       << "60"
+                                       << "33,60";
+        QTest::newRow("far right and below") << "5000"
+                                             << "4000"
+                                             << "right,bottom";
+        QTest::newRow("far left and above") << "-5000"
+                                            << "-4000"
+                                            << "-360,-360";
+        QTest::newRow("tens of billions") << "50000000000"
+                                          << "-50000000000"
+                                          << "right,-360";
+        QTest::newRow("just a grip left") << "-360"
+                                          << "-360"
+                                          << "-360,-360";
+    }
+    void storedPlacesOffTheScreenStayReachable() {
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        QFETCH(QString, expected);
+        StageWindow& stage = startWith(
+            QStringLiteral("[zbt]\r\n外形框1左边=%1\r\n外形框1顶边=%2\r\n主标题左边=%1\r\n"
+                           "主标题顶边=%2\r\n中奖图片左边=%1\r\n中奖图片顶边=%2\r\n")
+                .arg(left, top));
+        const StageComponents& c = stage.components();
+        const QStringList parts = expected.split(QLatin1Char(','));
+        const int x = parts[0] == "right" ? screen().width() - 40 : parts[0].toInt();
+        const int y = parts[1] == "bottom" ? screen().height() - 40 : parts[1].toInt();
+        QCOMPARE(c.wheel->pos(), QPoint(x, y));
+        for (QWidget* component :
+             {static_cast<QWidget*>(c.wheel), static_cast<QWidget*>(c.mainTitle),
+              static_cast<QWidget*>(c.winner)}) {
+            const QRect onStage = component->geometry() & stage.rect();
+            QVERIFY2(onStage.width() >= 40 && onStage.height() >= 40,
+                     qPrintable(component->objectName()));
+        }
+        QCOMPARE(QString::fromStdString(stage.settings().read(settings::keys::kWheelLeft)), left);
+        QCOMPARE(QString::fromStdString(stage.settings().read(settings::keys::kWinnerTop)), top);
+    }
+
+    // The round edge is antialiased at every size and in every style: with a plain picture
+    // on the wheel, the pixels along the rim blend the stage's red and the picture's blue
+    // instead of stepping from one to the other.
+    void wheelEdgeIsSmooth_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("steps");
+        for (int style = 1; style <= 5; ++style) {
+            QTest::addRow("style %d", style) << style << 0;
+        }
+        for (int steps : {1, 3, 7}) {
+            QTest::addRow("%d steps", steps) << 1 << steps;
+        }
+    }
+    void wheelEdgeIsSmooth() {
+        QFETCH(int, style);
+        QFETCH(int, steps);
+        StageWindow& stage =
+            startWith(QStringLiteral("[zbt]\r\n样式=zp%1\r\n计次=%2\r\n").arg(style).arg(steps));
+        QImage plain(64, 64, QImage::Format_RGB32);
+        plain.fill(QColor(0, 0, 255));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(plain.save(&buffer, "JPG", 100));
+        stage.components().wheelBackground->setPicture(jpeg);
+        stage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage));
+        const QImage shot = stage.grab().toImage();
+        const QRect wheel = stage.components().wheel->geometry();
+        const QPointF centre = QRectF(wheel).center();
+        const double radius = wheel.width() / 2.0;
+        auto distance = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue());
+        };
+        const QColor red(255, 0, 0);
+        const QColor blue(0, 0, 255);
+        // Along the rim between two diagonal directions the edge crosses pixel rows at a
+        // slant; a stepped edge has only red and blue there, a smooth one has blends.
+        int blends = 0;
+        for (int degree = 0; degree < 360; ++degree) {
+            const double angle = degree * 3.14159265358979 / 180.0;
+            const QPointF direction(std::cos(angle), std::sin(angle));
+            for (double d = radius - 2.0; d <= radius + 1.0; d += 0.5) {
+                const QColor pixel = shot.pixelColor((centre + direction * d).toPoint());
+                if (distance(pixel, red) > 60 && distance(pixel, blue) > 60) {
+                    ++blends;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(blends >= 180,
+                 qPrintable(QStringLiteral("%1 of 360 directions blend").arg(blends)));
+        // Outside the circle the stage stays as it is.
+        QCOMPARE(shot.pixelColor(wheel.topLeft() + QPoint(3, 3)), red);
     }
 
     void wheelIsACircleOverTheStage() {

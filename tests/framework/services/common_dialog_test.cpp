@@ -148,6 +148,44 @@ private slots:
         QCOMPARE(initialSelection, QStringList{before});
     }
 
+    // The last file chosen for another purpose is never offered under a filter that would not
+    // show it: one Enter must not take it.
+    void fileOfAnotherKindIsNotPreselected_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<bool>("preselected");
+        QTest::newRow("picture under music") << "音乐文件(*.mp3)|*.mp3"
+                                             << "a.jpg" << false;
+        QTest::newRow("music under music") << "音乐文件(*.mp3)|*.mp3"
+                                           << "b.mp3" << true;
+        QTest::newRow("upper-case suffix") << "图形文件(*.JPG)|*.JPG"
+                                           << "a.jpg" << true;
+        QTest::newRow("no filter") << ""
+                                   << "a.jpg" << true;
+    }
+    void fileOfAnotherKindIsNotPreselected() {
+        QFETCH(QString, filter);
+        QFETCH(QString, last);
+        QFETCH(bool, preselected);
+        CommonDialog dialog;
+        dialog.setFilter(filter);
+        dialog.setFileName(m_dir.filePath(last));
+        QStringList initialSelection;
+        QString directory;
+        Qt::WindowFlags flags;
+        whenModalShown<QFileDialog>([&](QFileDialog* shown) {
+            initialSelection = shown->selectedFiles();
+            directory = shown->directory().path();
+            flags = shown->windowFlags();
+            shown->reject();
+        });
+        QVERIFY(!dialog.open());
+        QCOMPARE(initialSelection.contains(m_dir.filePath(last)), preselected);
+        QCOMPARE(directory, m_dir.path());
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    }
+
     void saveFileAddsTheDefaultExtension() {
         CommonDialog dialog;
         dialog.setKind(CommonDialog::kSaveFile);

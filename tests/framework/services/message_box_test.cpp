@@ -1,6 +1,7 @@
 #include "framework/services/message_box.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -182,6 +183,40 @@ private slots:
         });
         services::messageBox(QStringLiteral("text"), flags, QStringLiteral("标题"));
         QCOMPARE(shownOnTop, onTop);
+    }
+
+    // A title bar with a close box only, and wide enough that its caption is not cut, even
+    // where the text is shorter than the caption.
+    void titleBarIsCompleteAndReadable_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("short text") << QStringLiteral("设置成功！") << QStringLiteral("信息：");
+        QTest::newRow("long caption")
+            << QStringLiteral("好") << QStringLiteral("中奖结果已全部清空，请重新开始抽奖");
+    }
+    void titleBarIsCompleteAndReadable() {
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        Qt::WindowFlags flags;
+        int width = 0;
+        int captionWidth = 0;
+        whenModalShown<QMessageBox>([&](QMessageBox* box) {
+            flags = box->windowFlags();
+            width = box->width();
+            captionWidth = QFontMetrics(box->font()).horizontalAdvance(caption);
+            box->accept();
+        });
+        services::messageBox(text, 0, caption);
+        QVERIFY2(!flags.testFlag(Qt::WindowMinimizeButtonHint), "minimise box");
+        QVERIFY2(!flags.testFlag(Qt::WindowMaximizeButtonHint), "maximise box");
+        QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        // Caption, icon and close box side by side.
+        QVERIFY2(
+            width >= captionWidth + 100,
+            qPrintable(
+                QStringLiteral("box %1 px for a caption of %2 px").arg(width).arg(captionWidth)));
     }
 
     void hookAnswersWithoutABox() {

@@ -188,6 +188,94 @@ private slots:
         QVERIFY(!components().subtitle->font().italic());
     }
 
+    // Confirming the font and then the colour dialog unchanged keeps the title's colour: the
+    // colour dialog starts at it, not at black.
+    void colourDialogStartsAtTheTitlesColour_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("mainTitle");
+        QTest::newRow("main title") << QStringLiteral("主标题字体") << true;
+        QTest::newRow("subtitle") << QStringLiteral("副标题字体") << false;
+    }
+    void colourDialogStartsAtTheTitlesColour() {
+        QFETCH(QString, caption);
+        QFETCH(bool, mainTitle);
+        TransparentLabel* title = mainTitle ? components().mainTitle : components().subtitle;
+        title->setTextColor(QColor(0x12, 0x34, 0x56));
+        int colourAtOpening = -1;
+        m_dialogAnswer = [&](services::CommonDialog& dialog) {
+            colourAtOpening = dialog.colour();
+            dialog.setFontName(QStringLiteral("隶书"));
+            return true;
+        };
+        m_stage->menu().item(caption)->trigger();
+        QCOMPARE(colourAtOpening, 0x563412);
+        QCOMPARE(title->textColor(), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(
+            stored(mainTitle ? settings::keys::kMainTitleColour : settings::keys::kSubtitleColour),
+            QString::number(0x563412));
+    }
+
+    // The stage's one file dialog serves three purposes; each has its own filter and opens
+    // in the folder it last chose from, with no file of another purpose pre-selected.
+    void eachFileDialogKeepsItsFilterAndFolder() {
+        QDir(m_data->path()).mkpath(QStringLiteral("pictures"));
+        QDir(m_data->path()).mkpath(QStringLiteral("music"));
+        QDir(m_data->path()).mkpath(QStringLiteral("prizes"));
+        const QString picture = m_data->filePath("pictures/back.jpg");
+        const QString song = m_data->filePath("music/song.mp3");
+        const QString prize = m_data->filePath("prizes/cup.jpg");
+        m_data->writeFile(QStringLiteral("pictures/back.jpg"), "\xFF\xD8 back");
+        m_data->writeFile(QStringLiteral("music/song.mp3"), "ID3 song");
+        m_data->writeFile(QStringLiteral("prizes/cup.jpg"), "\xFF\xD8 cup");
+        struct Opening {
+            QString filter;
+            QString folder;
+            QString preselected;
+        };
+        QList<Opening> openings;
+        QString answer;
+        m_dialogAnswer = [&](services::CommonDialog& dialog) {
+            openings.append({dialog.filter(), dialog.initialDirectory(), dialog.fileName()});
+            dialog.setFileName(answer);
+            return true;
+        };
+        auto pick = [&](const QString& chosen, const std::function<void()>& how) {
+            answer = chosen;
+            how();
+            return openings.constLast();
+        };
+        auto background = [this] {
+            trigger("更换背景图");
+        };
+        auto music = [this] {
+            trigger("更换背景音乐");
+        };
+        auto prizeSlot = [this] {
+            QTest::mouseDClick(components().prizeSlots[0], Qt::LeftButton);
+        };
+        const QString jpeg = QStringLiteral("图形文件(*.jpg)|*.jpg");
+        const QString mp3 = QStringLiteral("音乐文件(*.mp3)|*.mp3");
+
+        Opening first = pick(picture, background);
+        QCOMPARE(first.filter, jpeg);
+        Opening second = pick(song, music);
+        QCOMPARE(second.filter, mp3);
+        QCOMPARE(second.preselected, QString());  // not the picture just chosen
+        QVERIFY(second.folder.isEmpty());
+        Opening third = pick(prize, prizeSlot);
+        QCOMPARE(third.filter, jpeg);
+        QCOMPARE(third.preselected, QString());
+        QVERIFY(third.folder.isEmpty());
+
+        QCOMPARE(pick(picture, background).folder, m_data->filePath("pictures"));
+        const Opening musicAgain = pick(song, music);
+        QCOMPARE(musicAgain.folder, m_data->filePath("music"));
+        QCOMPARE(musicAgain.filter, mp3);
+        QCOMPARE(musicAgain.preselected, QString());
+        QCOMPARE(pick(prize, prizeSlot).folder, m_data->filePath("prizes"));
+        QCOMPARE(services::readFile(m_data->filePath("wav/bjyy.mp3")), QByteArray("ID3 song"));
+    }
+
     void backgroundPictureIsCopiedShownAndRemoved() {
         const QString source = m_data->filePath("chosen.jpg");
         QImage picture(40, 30, QImage::Format_RGB32);

@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include "framework/services/scoped_hooks.h"
 #include "framework/text/gbk.h"
 #include "settings_ui/password.h"
 #include "support/window_checks.h"
+#include "settings_ui/windows/fixed_window.h"
 #include "window_test_support.h"
 
 using namespace rotafor;
@@ -116,6 +118,87 @@ private slots:
             QVERIFY(window.isVisible());
             QCOMPARE(entryOf(window)->text(), entry);
         }
+    }
+
+    // After a wrong password the operator types again at once: the field has the focus and
+    // its text is selected, so typing replaces it.
+    void aWrongPasswordLeavesTheFieldReadyToRetype() {
+        DataFolder folder;
+        storePassword(folder, QStringLiteral("xyz"));
+        services::ScopedMessageBoxHook messages;
+        PasswordWindow window(folder.store(), {}, {});
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window, 2000));
+        entryOf(window)->setText(QStringLiteral("abc"));
+        buttonOf(window, "按钮_登陆")->setFocus();
+
+        QTest::mouseClick(buttonOf(window, "按钮_登陆"), Qt::LeftButton);
+
+        QCOMPARE(messages.requests().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(entryOf(window)->hasFocus(), 2000);
+        QCOMPARE(entryOf(window)->selectedText(), QStringLiteral("abc"));
+        QTest::keyClicks(entryOf(window), QStringLiteral("xy"));
+        QCOMPARE(entryOf(window)->text(), QStringLiteral("xy"));
+    }
+
+    void escClosesThePasswordWindow() {
+        DataFolder folder;
+        services::ScopedMessageBoxHook messages;
+        PasswordWindow window(folder.store(), {}, {});
+        window.show();
+        entryOf(window)->setFocus();
+        QTest::keyClick(entryOf(window), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+        QVERIFY(messages.requests().isEmpty());
+    }
+
+    // Enter in the field does what a click on 进入设置 does.
+    void enterInTheFieldActsAsEnterSettings_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("right password") << QStringLiteral("xyz") << true;
+        QTest::newRow("wrong password") << QStringLiteral("xy") << false;
+    }
+    void enterInTheFieldActsAsEnterSettings() {
+        QFETCH(QString, entry);
+        QFETCH(bool, opens);
+        DataFolder folder;
+        storePassword(folder, QStringLiteral("xyz"));
+        services::ScopedMessageBoxHook messages;
+        PasswordWindow window(folder.store(), {}, {});
+        ScopedWindowAnswer prizeWindow(kPrizeWindow,
+                                       [](QDialog& settingsWindow) { settingsWindow.reject(); });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window, 2000));
+        entryOf(window)->setFocus();
+        entryOf(window)->setText(entry);
+
+        QTest::keyClick(entryOf(window), Qt::Key_Return);
+
+        QCOMPARE(prizeWindow.openings(), opens ? 1 : 0);
+        QCOMPARE(messages.requests().size(), opens ? 0 : 1);
+        QCOMPARE(window.isVisible(), !opens);
+    }
+
+    // The modal windows have a close box but no minimise or maximise box, and stand in the
+    // middle of the screen, not of the window that opened them.
+    void theWindowsAreFixedAndCentredOnTheScreen() {
+        DataFolder folder;
+        QWidget owner;
+        owner.setGeometry(0, 0, 300, 200);
+        PasswordWindow window(folder.store(), {}, {}, &owner);
+        const Qt::WindowFlags flags = window.windowFlags();
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        const QRect screen = window.screen()->geometry();
+        const QSize outer = window.size() + kFixedFrameExtent;
+        QCOMPARE(window.pos(), QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+                                      screen.y() + (screen.height() - outer.height()) / 2));
     }
 
     void changePassword_data() {

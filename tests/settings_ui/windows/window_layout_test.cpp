@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,7 +99,8 @@ private slots:
                      QStringLiteral("按概率抽奖"));
         addComponent(prize, QStringLiteral("分组框1"), {7, 243, 537, 125},
                      QStringLiteral("设置说明"));
-        addComponent(prize, QStringLiteral("标签3"), {8, 15, 521, 102},
+        // Designed at 8, 15, 521 x 102; it starts below the caption of the substitute face.
+        addComponent(prize, QStringLiteral("标签3"), {8, 20, 521, 103},
                      QStringLiteral(
                          "1.按奖品数量抽奖：\n    选择按数量抽奖，就是把所有奖品(即：奖品数值之和)"
                          "都放在一个盒子里，依次从里面往外拿，全部拿完抽奖结束；\n2.按概率抽奖：\n"
@@ -144,6 +146,31 @@ private slots:
         }
     }
 
+    // The caption of a group box is drawn in the frame's top line; the text in the box starts
+    // below it, whatever the height of the face that replaces the designed one.
+    void nothingOverlapsAGroupBoxCaption() {
+        testing::DataFolder folder;
+        for (const QString& window : {kPrizeWindow, kResultsWindow, kPasswordWindow}) {
+            const auto built = makeWindow(window, folder.store());
+            built->show();
+            QVERIFY(QTest::qWaitForWindowExposed(built.get()));
+            for (QGroupBox* group : built->findChildren<QGroupBox*>()) {
+                const int captionBottom =
+                    QFontMetrics(group->font()).height();  // the caption's line
+                for (QWidget* inside : group->findChildren<QWidget*>()) {
+                    QVERIFY2(inside->y() >= captionBottom,
+                             qPrintable(QStringLiteral("%1 at %2 in %3, caption %4 high")
+                                            .arg(inside->objectName())
+                                            .arg(inside->y())
+                                            .arg(group->title())
+                                            .arg(captionBottom)));
+                    QVERIFY2(inside->geometry().bottom() < group->height(),
+                             qPrintable(inside->objectName()));
+                }
+            }
+        }
+    }
+
     void disabledAndMaskedAsDesigned() {
         testing::DataFolder folder;
         const auto results = makeWindow(kResultsWindow, folder.store());
@@ -183,14 +210,14 @@ private slots:
                            Qt::WindowContextHelpButtonHint)));
     }
 
-    // Enter runs no button (none is the default one); Esc closes like the close box.
+    // Enter runs no button (none is the default one); Esc closes like the close box. The
+    // password window is the exception: there Enter is 进入设置 (see its own test).
     void escClosesAndEnterRunsNothing_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("focus");  // where the keys go; empty: the window
 
         QTest::newRow("prize settings") << kPrizeWindow << QStringLiteral("编辑框1");
         QTest::newRow("results") << kResultsWindow << QString();
-        QTest::newRow("password") << kPasswordWindow << QStringLiteral("编辑框1");
     }
     void escClosesAndEnterRunsNothing() {
         QFETCH(QString, window);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <Qt>
+
+class QFileDialog;
+class QWidget;
+
+namespace rotafor::services {
+
+// A title bar with a caption and a close box only: no minimise, maximise or help box.
+inline constexpr Qt::WindowFlags kDialogFrame = Qt::Dialog | Qt::CustomizeWindowHint |
+                                                Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                Qt::WindowCloseButtonHint;
+
+// Places a window of this outer size (frame included) in the middle of the screen it will
+// show on, whatever window it belongs to.
+void centreOnScreen(QWidget& window, QSize outerSize);
+
+// Qt's own file dialog, made to read in Chinese where Qt's translations leave English: the
+// type column, the dates and the column widths.
+void useChineseFileList(QFileDialog& dialog);
+
+}  // namespace rotafor::services
