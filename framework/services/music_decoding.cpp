@@ -16,6 +16,12 @@ MusicDecoding::MusicDecoding(const QString& path, QObject* parent)
     connect(m_decoder, &QAudioDecoder::finished, this, &MusicDecoding::finish);
     connect(m_decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), this,
             [this] { fail(m_decoder->errorString()); });
+    // GStreamer converts to this; without a format asked for, MP3 decoding fails on this Qt.
+    QAudioFormat format;
+    format.setSampleRate(44100);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Int16);
+    m_decoder->setAudioFormat(format);
     m_decoder->setSource(QUrl::fromLocalFile(path));
     m_decoder->start();
 }

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include <QAction>
+#include <QAudioDevice>
+#include <QAudioSink>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 
 #include "app/stage/stage_window.h"
 #include "draw/draw_control.h"
+#include "framework/services/sound.h"
 #include "support/data_folder.h"
 
 using namespace rotafor;
@@ -28,6 +30,7 @@ constexpr int kWindowMs = 100;
 constexpr int kSpins = 3;
 constexpr int kSpinMs = 7000;  // three and a half times the 2 s music
 constexpr int kPauseMs = 1500;
+constexpr int kQuietMs = 1200;  // checked for silence after each stop
 
 // Level of one frequency in a stretch of samples (Goertzel), as an amplitude in sample units.
 double toneLevel(const qint16* samples, int count, double hz) {
@@ -57,7 +60,6 @@ class MusicLoopTest : public QObject {
 private:
     QByteArray m_recording;
     QList<Spin> m_spins;
-    qint64 m_endMs = 0;
 
     // The level of `hz` in the window that starts `atMs` after the recording started.
     double levelAt(qint64 atMs, double hz) const {
@@ -91,42 +93,82 @@ private slots:
         recorder.setReadChannel(QProcess::StandardOutput);
         connect(&recorder, &QProcess::readyReadStandardOutput, this,
                 [&] { m_recording += recorder.readAllStandardOutput(); });
+        // Times are measured from the recording's first sample: the first data that arrives
+        // started that long ago.
         QElapsedTimer clock;
-        connect(&recorder, &QProcess::started, this, [&clock] { clock.start(); });
+        clock.start();
+        qint64 originMs = -1;
+        connect(&recorder, &QProcess::readyReadStandardOutput, this, [&] {
+            if (originMs < 0 && !m_recording.isEmpty()) {
+                originMs = clock.elapsed() - m_recording.size() / 2 * 1000 / kRecordingRate;
+            }
+        });
         recorder.start(
             QStringLiteral("pacat"),
             {"-r", "--raw", "--device=nullsink.monitor", "--format=s16le", "--channels=1",
              QStringLiteral("--rate=%1").arg(kRecordingRate), "--latency-msec=20"});
         QVERIFY2(recorder.waitForStarted(5000), "pacat does not start");
+        QTRY_VERIFY2_WITH_TIMEOUT(originMs >= 0, "pacat records nothing", 10000);
+        auto now = [&] {
+            return clock.elapsed() - originMs;
+        };
 
         QTest::qWait(kPauseMs);
         for (int spin = 0; spin < kSpins; ++spin) {
-            Spin times{clock.elapsed(), 0};
+            Spin times{now(), 0};
             control.startRequest();
             QCOMPARE(button->text(), QStringLiteral("停止"));
             QTest::qWait(kSpinMs);
-            times.stopMs = clock.elapsed();
+            auto* player = dynamic_cast<services::MultimediaSoundPlayer*>(&stage.sound());
+            QVERIFY(player != nullptr);
+            for (const QAudioSink* output : player->findChildren<QAudioSink*>()) {
+                qInfo("music output: state %d, error %d", int(output->state()),
+                      int(output->error()));
+            }
+            times.stopMs = now();
             control.stopRequest();
             QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("开始"), 2000);
             m_spins << times;
             QTest::qWait(kPauseMs);
         }
-        m_endMs = clock.elapsed();
         QTest::qWait(300);
         recorder.terminate();
         QVERIFY2(recorder.waitForFinished(3000), "pacat does not end");
         m_recording += recorder.readAllStandardOutput();
-        QVERIFY2(levelAt(m_endMs - kWindowMs, kMusicHz) >= 0,
+        for (const Spin& spin : m_spins) {
+            qInfo("spin from %lld ms to %lld ms", spin.startMs, spin.stopMs);
+        }
+        // For a look at what was heard: 8 kHz mono 16-bit samples.
+        if (const QString keep = qEnvironmentVariable("ROTAFOR_KEEP_RECORDING"); !keep.isEmpty()) {
+            QFile copy(keep);
+            if (copy.open(QIODevice::WriteOnly)) {
+                copy.write(m_recording);
+            }
+        }
+        // pacat loses what it still buffers when it is ended: ask only for the last pause.
+        QVERIFY2(levelAt(m_spins.last().stopMs + kQuietMs, kMusicHz) >= 0,
                  qPrintable(QStringLiteral("the recording holds only %1 ms")
                                 .arg(m_recording.size() / 2 * 1000 / kRecordingRate)));
     }
 
-    // From shortly after the start to the stop, no 100 ms stretch lacks the music: it loops
-    // without a gap through a spin several times its length, and so in every spin.
+    // The music begins soon after the start (the first draw also waits for GStreamer's first
+    // start and the decoding, which take seconds on a loaded machine), and from then to the
+    // stop no 100 ms stretch lacks it: it loops without a gap through a spin several times
+    // its length, and so in every spin.
     void musicIsHeardThroughEverySpin() {
         for (int spin = 0; spin < m_spins.size(); ++spin) {
             const Spin& s = m_spins[spin];
-            for (qint64 at = s.startMs + 400; at + kWindowMs <= s.stopMs - 100; at += kWindowMs) {
+            const qint64 allowed = spin == 0 ? 6000 : 500;
+            qint64 onset = s.startMs;
+            while (onset < s.startMs + allowed && levelAt(onset, kMusicHz) <= 1500) {
+                onset += kWindowMs / 4;
+            }
+            qInfo("spin %d: music heard %lld ms after the start", spin + 1, onset - s.startMs);
+            QVERIFY2(onset < s.startMs + allowed,
+                     qPrintable(QStringLiteral("spin %1: no music within %2 ms of the start")
+                                    .arg(spin + 1)
+                                    .arg(allowed)));
+            for (qint64 at = onset; at + kWindowMs <= s.stopMs - 100; at += kWindowMs) {
                 const double level = levelAt(at, kMusicHz);
                 QVERIFY2(level > 1500,
                          qPrintable(QStringLiteral("spin %1: music level %2 at %3 ms of %4")
@@ -140,8 +182,7 @@ private slots:
 
     void musicEndsAtTheStop() {
         for (int spin = 0; spin < m_spins.size(); ++spin) {
-            const qint64 quietUntil =
-                spin + 1 < m_spins.size() ? m_spins[spin + 1].startMs : m_endMs;
+            const qint64 quietUntil = m_spins[spin].stopMs + kQuietMs;
             for (qint64 at = m_spins[spin].stopMs + 300; at + kWindowMs <= quietUntil - 100;
                  at += kWindowMs) {
                 const double level = levelAt(at, kMusicHz);

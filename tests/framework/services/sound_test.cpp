@@ -67,6 +67,12 @@ QList<qint16> samplesOf(const QByteArray& bytes) {
     return samples;
 }
 
+qint64 durationMs(const MusicDecoding& decoding) {
+    return decoding.sound()->format.durationForBytes(
+               static_cast<qint32>(decoding.sound()->samples.size())) /
+           1000;
+}
+
 QStringList g_messages;
 
 void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
@@ -185,9 +191,8 @@ private slots:
         QVERIFY(first != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(first->sound()->complete, 20000);
         QVERIFY(!first->hasFailed());
-        // 150 ms of 8 kHz mono 16-bit samples.
-        QCOMPARE(first->sound()->format.sampleRate(), kRate);
-        QCOMPARE(first->sound()->samples.size(), first->sound()->format.bytesForDuration(150000));
+        QCOMPARE(first->sound()->format.sampleFormat(), QAudioFormat::Int16);
+        QVERIFY(qAbs(durationMs(*first) - 150) <= 5);
 
         player.stopAll();
         player.playMusic(path, -1);
@@ -202,7 +207,7 @@ private slots:
         auto* second = player.findChild<MusicDecoding*>();
         QVERIFY(second != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(second->sound()->complete, 20000);
-        QCOMPARE(second->sound()->samples.size(), second->sound()->format.bytesForDuration(300000));
+        QVERIFY(qAbs(durationMs(*second) - 300) <= 5);
     }
 
     // The loop runs the end of each pass straight into the start of the next, whatever
