@@ -1,4 +1,6 @@
 // The stage as start-up builds it from the settings of a data directory.
+#include <unistd.h>
+
 #include <cmath>
 
 #include <QAction>
@@ -9,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+
+#include <sys/wait.h>
 
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
@@ -335,6 +339,24 @@ private slots:
         const QImage withBroken = slot->grab().toImage();
         slot->setPicture(QByteArray());
         QCOMPARE(slot->grab().toImage(), withBroken);
+    }
+
+    // A write killed part-way leaves its temporary file; the next start clears it away.
+    void startUpRemovesTemporaryFilesOfKilledWriters() {
+        const pid_t gone = fork();
+        QVERIFY(gone != -1);
+        if (gone == 0) {
+            _exit(0);
+        }
+        QCOMPARE(waitpid(gone, nullptr, 0), gone);
+        const QString leftover = QStringLiteral(".jieguo.a.tmp%1-0").arg(gone);
+        const QString running = QStringLiteral(".config.a.tmp%1-0").arg(getppid());
+        m_data->writeFile(leftover, "[zjjg]\r\nj1=5\r\n");
+        m_data->writeFile(running, "[zbt]\r\n");
+
+        startWith(QString());
+        QVERIFY(!QFile::exists(m_data->filePath(leftover)));
+        QVERIFY(QFile::exists(m_data->filePath(running)));
     }
 };
 

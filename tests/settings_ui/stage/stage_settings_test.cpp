@@ -1,5 +1,7 @@
 // The settings that live on the stage: the other-settings panel, titles, fonts, background,
 // music and the prize picture pickers.
+#include <csignal>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -7,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
@@ -130,6 +134,33 @@ private slots:
         const QString problem = testing::writeFailureProblem(
             messages()[0], QStringLiteral("设置未能保存！"), QStringLiteral("数据文件夹不存在"));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // On a nearly full disk a save changes no key: the file is replaced once or not at all.
+    void saveThatDoesNotFitChangesNoKey() {
+        const QString path = QString::fromStdString(m_stage->settings().settingsPath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        panel().winnerHeight->setText(QStringLiteral("240"));
+        panel().winnerWidth->setText(QStringLiteral("320"));
+        panel().speed->setText(QStringLiteral("25"));
+
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit nearlyFull = saved;
+        nearlyFull.rlim_cur = static_cast<rlim_t>(before.size()) + 8;  // room for one key
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &nearlyFull), 0);
+        panel().save->click();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages()[0].text.startsWith(QStringLiteral("设置未能保存！")));
     }
 
     void emptyTitleIsStoredAsTheMarkerAndComesBackEmpty() {
