@@ -2,7 +2,6 @@
 #include <memory>
 
 #include <QApplication>
-#include <QDir>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -11,7 +10,10 @@
 #include "app/simulate_command.h"
 #include "app/stage/stage_window.h"
 #include "build_config.h"
+#include "framework/io/folder_lock.h"
 #include "framework/services/files.h"
+#include "framework/services/ignored_files.h"
+#include "framework/services/message_box.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ void useChineseDialogs(QApplication& application) {
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << rotafor::services::pathFromNative(QByteArray(argv[i]));
     }
     const rotafor::ProgramOptions options = rotafor::parseProgramOptions(arguments);
     if (!options.error.isEmpty()) {
@@ -53,18 +55,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The program's own directory, or the one named on the command line.
-    QString dataDirectory = options.dataDirectory;
-    if (dataDirectory.isEmpty()) {
-        QCoreApplication core(argc, argv);
-        dataDirectory = QCoreApplication::applicationDirPath();
-    }
-    dataDirectory = QDir(dataDirectory).absolutePath();
+    // The program's own directory, or the one named on the command line, kept as the
+    // system's bytes whatever its name.
+    rotafor::services::setRunDirectory(options.dataDirectory);
+    const QString dataDirectory = rotafor::services::runDirectory();
+    const std::string dataDirectoryBytes =
+        rotafor::services::nativePath(dataDirectory).toStdString();
 
     if (options.simulateDraws) {
-        std::printf(
-            "%s",
-            rotafor::simulateCommand(dataDirectory.toStdString(), *options.simulateDraws).c_str());
+        std::printf("%s",
+                    rotafor::simulateCommand(dataDirectoryBytes, *options.simulateDraws).c_str());
         return 0;
     }
 
@@ -73,7 +73,17 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromUtf8(rotafor::build::kVersion));
     useChineseFonts();
     useChineseDialogs(application);
-    rotafor::services::setRunDirectory(dataDirectory);
+
+    const rotafor::io::FolderLock lock(dataDirectoryBytes);
+    if (lock.state() == rotafor::io::FolderLock::State::HeldElsewhere) {
+        rotafor::services::messageBox(
+            QStringLiteral("这个数据文件夹已经有一个 Rotafor 在使用，请使用已打开的那个窗口。"
+                           "\r\n文件夹：") +
+                rotafor::services::displayPath(dataDirectoryBytes),
+            rotafor::services::MessageBoxStyle::IconExclamation, QStringLiteral("Rotafor信息提示"));
+        return 1;
+    }
+    rotafor::services::tellOperatorOfIgnoredFiles();
 
     rotafor::StageWindow stage(dataDirectory);
     stage.show();

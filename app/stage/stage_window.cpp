@@ -14,6 +14,7 @@
 #include "draw/draw_control.h"
 #include "framework/hotkey/global_hot_key.h"
 #include "framework/picture/picture_cache.h"
+#include "framework/services/files.h"
 #include "framework/services/message_box.h"
 #include "framework/services/screen.h"
 #include "framework/services/sound.h"
@@ -39,7 +40,7 @@ QString productName() {
 
 StageWindow::StageWindow(const QString& dataDirectory, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_settings(dataDirectory.toStdString()),
+      m_settings(services::nativePath(dataDirectory).toStdString()),
       m_records(m_settings),
       m_prizeDraw(m_records, m_clock) {
     setObjectName(QStringLiteral("启动窗口"));

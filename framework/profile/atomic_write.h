@@ -12,8 +12,8 @@ namespace rotafor::profile {
 // a file that may not be written is reported, not replaced.
 std::error_code writeFileAtomically(const std::string& path, std::string_view content);
 
-// Reads the whole file into `content`; the error says why it could not (no such file:
-// std::errc::no_such_file_or_directory).
+// Reads the whole file into `content` when it is a regular file of a settings file's size;
+// the error says why it could not (no such file: std::errc::no_such_file_or_directory).
 std::error_code readWholeFile(const std::string& path, std::string& content);
 
 }  // namespace rotafor::profile

@@ -1,13 +1,15 @@
 #include "framework/services/sound.h"
 
+#include <unistd.h>
+
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QSoundEffect>
 #include <QTimer>
 
+#include "framework/io/regular_file.h"
 #include "framework/services/files.h"
 #include "resources/builtin_resources.h"
 
@@ -31,10 +33,17 @@ SoundPlayer::~SoundPlayer() {
 }
 
 void SoundPlayer::playMusic(const QString& path, int repeatCount) {
-    m_musicPath.clear();
     stopMusicPlayer();
+    forgetMusic();
     const QString local = toLocalPath(path);
-    if (repeatCount == 0 || local.isEmpty() || !QFileInfo(local).isFile()) {
+    if (repeatCount == 0 || local.isEmpty()) {
+        return;
+    }
+    // The player is given the file that was checked here, through its descriptor: no FIFO
+    // or device reaches it, and any folder name works.
+    std::error_code error;
+    m_musicFile = io::openRegularFile(nativePath(local).toStdString(), io::kMediaFileLimit, error);
+    if (m_musicFile < 0) {
         return;
     }
     m_musicPath = local;
@@ -53,9 +62,17 @@ void SoundPlayer::playWinSound() {
     effect->play();
 }
 
-void SoundPlayer::stopAll() {
+void SoundPlayer::forgetMusic() {
     m_musicPath.clear();
+    if (m_musicFile >= 0) {
+        ::close(m_musicFile);
+        m_musicFile = -1;
+    }
+}
+
+void SoundPlayer::stopAll() {
     stopMusicPlayer();
+    forgetMusic();
     if (m_win != nullptr) {
         m_win->stop();
     }
@@ -101,7 +118,7 @@ void SoundPlayer::startMusic() {
         connect(m_music, &QMediaPlayer::errorOccurred, this, &SoundPlayer::musicEnded);
     }
     ++m_musicRun;
-    m_music->setSource(QUrl::fromLocalFile(m_musicPath));
+    m_music->setSource(QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(m_musicFile)));
     m_music->setLoops(m_musicLoops);
     m_music->play();
 }
@@ -122,8 +139,8 @@ void SoundPlayer::musicEnded() {
     // and only if that run is still the current one.
     QTimer::singleShot(0, this, [this, run = m_musicRun] {
         if (run == m_musicRun) {
-            m_musicPath.clear();
             stopMusicPlayer();
+            forgetMusic();
         }
     });
 }

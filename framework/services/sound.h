@@ -60,6 +60,7 @@ private:
     void outputsChanged();
     void startMusic();
     void stopMusicPlayer();
+    void forgetMusic();
     void musicEnded();
     QSoundEffect* winSound();
 
@@ -69,6 +70,7 @@ private:
     bool m_outputAvailable = false;
 
     QString m_musicPath;
+    int m_musicFile = -1;  // the music file, open while it is to be played
     int m_musicLoops = 0;
     // Counts the starts and stops of the player, to ignore its late reports of a run
     // that has been replaced.

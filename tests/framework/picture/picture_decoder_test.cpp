@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <sys/resource.h>
+
 #include "framework/picture/jpeg_decoder.h"
 #include "test_pictures.h"
 
@@ -16,6 +18,25 @@ const QColor kBlue(30, 40, 210);
 
 QByteArray photoJpeg(QSize size, EncodeOptions options = {}) {
     return encode(twoColourImage(size, kRed, kBlue), "JPG", options);
+}
+
+// `jpeg` with the frame header saying it is width × height.
+QByteArray withFrameSize(QByteArray jpeg, char frameMarker, int width, int height) {
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF") + frameMarker);
+    if (sof < 0) {
+        return {};
+    }
+    jpeg[sof + 5] = static_cast<char>(height >> 8);
+    jpeg[sof + 6] = static_cast<char>(height & 0xFF);
+    jpeg[sof + 7] = static_cast<char>(width >> 8);
+    jpeg[sof + 8] = static_cast<char>(width & 0xFF);
+    return jpeg;
+}
+
+long peakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 }  // namespace
@@ -32,6 +53,8 @@ private slots:
     void rejectsDamagedData_data();
     void rejectsDamagedData();
     void decodesPngThroughQt();
+    void refusesJpegBeyondTheMemoryBound_data();
+    void refusesJpegBeyondTheMemoryBound();
     void readsSizeFromHeader_data();
     void readsSizeFromHeader();
 };
@@ -152,6 +175,33 @@ void PictureDecoderTest::readsSizeFromHeader() {
     QFETCH(QSize, size);
 
     QCOMPARE(pictureSize(data), size);
+}
+
+void PictureDecoderTest::refusesJpegBeyondTheMemoryBound_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QSize>("shownSize");
+    // A progressive decode keeps the coefficients of the whole picture (1.2 GB here),
+    // however small it is shown.
+    QTest::newRow("progressive 20000x20000 shown at 1280x800")
+        << withFrameSize(photoJpeg({64, 48}, {.quality = 90, .progressive = true}), '\xC2', 20000,
+                         20000)
+        << QSize(1280, 800);
+    QTest::newRow("progressive 20000x20000 unscaled")
+        << withFrameSize(photoJpeg({64, 48}, {.quality = 90, .progressive = true}), '\xC2', 20000,
+                         20000)
+        << QSize();
+}
+
+void PictureDecoderTest::refusesJpegBeyondTheMemoryBound() {
+    QFETCH(QByteArray, data);
+    QFETCH(QSize, shownSize);
+    QVERIFY(!data.isEmpty());
+    QCOMPARE(jpegSize(data), QSize(20000, 20000));
+
+    const long before = peakResidentKiB();
+    QVERIFY(decodeJpeg(data, shownSize).isNull());
+    const long grownMiB = (peakResidentKiB() - before) / 1024;
+    QVERIFY2(grownMiB < 300, qPrintable(QStringLiteral("decode took %1 MiB").arg(grownMiB)));
 }
 
 QTEST_MAIN(PictureDecoderTest)
