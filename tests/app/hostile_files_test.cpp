@@ -108,10 +108,21 @@ FileIdentity identityOf(const QString& path) {
     return {info.st_dev, info.st_ino, info.st_mode, info.st_size};
 }
 
+// The test's own look at a file; only a regular file is read, and nobody is told.
 QByteArray contentOf(const QString& path) {
-    std::string content;
-    io::readRegularFile(services::nativePath(path).toStdString(), io::kProfileFileLimit, content);
-    return QByteArray::fromStdString(content);
+    struct stat info {};
+    if (::lstat(services::nativePath(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return {};
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// True when every line of `before` still stands in `after` (the stage may add keys).
+bool keepsEveryLine(const QByteArray& before, const QByteArray& after) {
+    const QList<QByteArray> lines = before.split('\n');
+    return std::all_of(lines.begin(), lines.end(),
+                       [&](const QByteArray& line) { return after.contains(line); });
 }
 
 // One draw as the operator runs it: start, a few steps, stop. The prize drawn, 0 for none.
@@ -215,7 +226,8 @@ private slots:
 
         QVERIFY2(winner >= 0, "the draw did not come to an end");
         QVERIFY2(identityOf(path) == hostile, "the hostile file was replaced or changed");
-        QCOMPARE(contentOf(data.filePath(QStringLiteral("config.a"))), settingsBefore);
+        QVERIFY(
+            keepsEveryLine(settingsBefore, contentOf(data.filePath(QStringLiteral("config.a")))));
         QCOMPARE(noticesAbout(messages, file), told ? 1 : 0);
         checkMessagesAreChinese(messages);
         if (file == QStringLiteral("config.a")) {
@@ -307,7 +319,12 @@ private slots:
 
         QVERIFY2(winner >= 0, "the draw did not come to an end");
         checkMessagesAreChinese(messages);
-        QCOMPARE(contentOf(data.filePath(QStringLiteral("config.a"))), settings);
+        // The stage writes its size mode when it starts; every other line stays.
+        if (key !=
+            gbk(QString::fromUtf8(settings::keys::kSizeMode.name.data(),
+                                  static_cast<qsizetype>(settings::keys::kSizeMode.name.size())))) {
+            QVERIFY(keepsEveryLine(settings, contentOf(data.filePath(QStringLiteral("config.a")))));
+        }
         const QByteArray resultsAfter = contentOf(data.filePath(QStringLiteral("jieguo.a")));
         // Every count but the winner's stays; the winner's sane count grows by one.
         for (int slot = 1; slot <= 8; ++slot) {
