@@ -4,6 +4,7 @@
 
 #include <QAudioDevice>
 #include <QFile>
+#include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QSoundEffect>
@@ -163,7 +164,9 @@ private slots:
         QTest::qWait(300);
         QVERIFY(player.isMusicPlaying());
         QCOMPARE(player.musicPath(), m_tone);
-        QCOMPARE(media->source(), QUrl::fromLocalFile(m_tone));
+        // The player gets the checked file through its open descriptor.
+        QCOMPARE(QFileInfo(media->source().toLocalFile()).canonicalFilePath(),
+                 QFileInfo(m_tone).canonicalFilePath());
     }
 
 private:
