@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QCheckBox>
-#include <QImageWriter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -19,6 +18,7 @@
 #include "framework/services/scoped_hooks.h"
 #include "framework/text/gbk.h"
 #include "support/data_folder.h"
+#include "test_pictures.h"
 
 using namespace rotafor;
 
@@ -39,24 +39,6 @@ const QString kSettings = QStringLiteral(
     "八=1000\r\n");
 const QByteArray kResults =
     "[zjjg]\r\nj1=5\r\nj2=5\r\nj3=5\r\nj4=5\r\nj5=5\r\nj6=5\r\nj7=5\r\nj8=5\r\n";
-
-// A progressive JPEG whose header claims 20000 x 20000: its decode would need 1.2 GB.
-QByteArray hugeProgressiveJpeg() {
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPG");
-    writer.setProgressiveScanWrite(true);
-    writer.write(image);
-    const qsizetype sof = jpeg.indexOf("\xFF\xC2");
-    for (int i : {5, 7}) {
-        jpeg[sof + i] = static_cast<char>(20000 >> 8);
-        jpeg[sof + i + 1] = static_cast<char>(20000 & 0xFF);
-    }
-    return jpeg;
-}
 
 void makeHostile(const QString& path, Hostility hostility) {
     const QByteArray native = services::nativePath(path);
@@ -86,7 +68,7 @@ void makeHostile(const QString& path, Hostility hostility) {
         case Hostility::HugeProgressiveJpeg: {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(hugeProgressiveJpeg());
+            file.write(test::flatProgressiveJpeg(16000, 16000));
             break;
         }
     }

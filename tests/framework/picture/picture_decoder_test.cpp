@@ -20,19 +20,6 @@ QByteArray photoJpeg(QSize size, EncodeOptions options = {}) {
     return encode(twoColourImage(size, kRed, kBlue), "JPG", options);
 }
 
-// `jpeg` with the frame header saying it is width × height.
-QByteArray withFrameSize(QByteArray jpeg, char frameMarker, int width, int height) {
-    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF") + frameMarker);
-    if (sof < 0) {
-        return {};
-    }
-    jpeg[sof + 5] = static_cast<char>(height >> 8);
-    jpeg[sof + 6] = static_cast<char>(height & 0xFF);
-    jpeg[sof + 7] = static_cast<char>(width >> 8);
-    jpeg[sof + 8] = static_cast<char>(width & 0xFF);
-    return jpeg;
-}
-
 long peakResidentKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -55,6 +42,7 @@ private slots:
     void decodesPngThroughQt();
     void refusesJpegBeyondTheMemoryBound_data();
     void refusesJpegBeyondTheMemoryBound();
+    void decodesAFlatProgressiveJpegWithinTheBound();
     void readsSizeFromHeader_data();
     void readsSizeFromHeader();
 };
@@ -180,23 +168,24 @@ void PictureDecoderTest::readsSizeFromHeader() {
 void PictureDecoderTest::refusesJpegBeyondTheMemoryBound_data() {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QSize>("shownSize");
-    // A progressive decode keeps the coefficients of the whole picture (1.2 GB here),
+    // A progressive decode keeps the coefficients of the whole picture (512 MB here),
     // however small it is shown.
-    QTest::newRow("progressive 20000x20000 shown at 1280x800")
-        << withFrameSize(photoJpeg({64, 48}, {.quality = 90, .progressive = true}), '\xC2', 20000,
-                         20000)
-        << QSize(1280, 800);
-    QTest::newRow("progressive 20000x20000 unscaled")
-        << withFrameSize(photoJpeg({64, 48}, {.quality = 90, .progressive = true}), '\xC2', 20000,
-                         20000)
-        << QSize();
+    const QByteArray huge = flatProgressiveJpeg(16000, 16000);
+    QTest::newRow("progressive 16000x16000 shown at 1280x800") << huge << QSize(1280, 800);
+    QTest::newRow("progressive 16000x16000 unscaled") << huge << QSize();
+}
+
+void PictureDecoderTest::decodesAFlatProgressiveJpegWithinTheBound() {
+    const QImage image = decodeJpeg(flatProgressiveJpeg(4000, 3000), QSize(1280, 800));
+    QCOMPARE(image.size(), QSize(1500, 1125));
+    QVERIFY(isNear(image.pixelColor(700, 500), QColor(128, 128, 128), 4));
 }
 
 void PictureDecoderTest::refusesJpegBeyondTheMemoryBound() {
     QFETCH(QByteArray, data);
     QFETCH(QSize, shownSize);
     QVERIFY(!data.isEmpty());
-    QCOMPARE(jpegSize(data), QSize(20000, 20000));
+    QCOMPARE(jpegSize(data), QSize(16000, 16000));
 
     const long before = peakResidentKiB();
     QVERIFY(decodeJpeg(data, shownSize).isNull());
