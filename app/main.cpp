@@ -2,7 +2,6 @@
 #include <memory>
 
 #include <QApplication>
-#include <QDir>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -12,7 +11,10 @@
 #include "app/simulate_command.h"
 #include "app/stage/stage_window.h"
 #include "build_config.h"
+#include "framework/io/folder_lock.h"
 #include "framework/services/files.h"
+#include "framework/services/ignored_files.h"
+#include "framework/services/message_box.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ void useChineseDialogs(QApplication& application) {
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << rotafor::services::pathFromNative(QByteArray(argv[i]));
     }
     const rotafor::ProgramOptions options = rotafor::parseProgramOptions(arguments);
     if (!options.error.isEmpty()) {
@@ -45,14 +47,16 @@ int main(int argc, char** argv) {
                      qPrintable(rotafor::usageText()));
         return 2;
     }
-    // --data-dir, else the program's own folder when writable, else the user's data folder.
-    rotafor::DataFolder dataFolder;
-    {
-        QCoreApplication core(argc, argv);
-        dataFolder = rotafor::locateDataFolder(options.dataDirectory.toStdString(),
-                                               QCoreApplication::applicationDirPath().toStdString(),
-                                               rotafor::build::kApplicationId);
-    }
+    // --data-dir, else the program's own folder when writable, else the user's data folder;
+    // every path is kept as the system's bytes, whatever its name.
+    using rotafor::services::nativePath;
+    using rotafor::services::runDirectory;
+    const std::string programFolder = nativePath(runDirectory()).toStdString();
+    rotafor::services::setRunDirectory(options.dataDirectory);  // a relative one made absolute
+    const std::string commandLineFolder =
+        options.dataDirectory.isEmpty() ? std::string() : nativePath(runDirectory()).toStdString();
+    const rotafor::DataFolder dataFolder = rotafor::locateDataFolder(
+        commandLineFolder, programFolder, rotafor::build::kApplicationId);
     if (options.showHelp) {
         std::printf("%sData folder now: %s\n", qPrintable(rotafor::usageText()),
                     rotafor::describeDataFolder(dataFolder).c_str());
@@ -63,12 +67,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const QString dataDirectory = QDir(QString::fromStdString(dataFolder.path)).absolutePath();
+    rotafor::services::setRunDirectory(rotafor::services::pathFromNative(
+        QByteArray::fromStdString(dataFolder.path)));
+    const QString dataDirectory = runDirectory();
+    const std::string dataDirectoryBytes = nativePath(dataDirectory).toStdString();
 
     if (options.simulateDraws) {
-        std::printf(
-            "%s",
-            rotafor::simulateCommand(dataDirectory.toStdString(), *options.simulateDraws).c_str());
+        std::printf("%s",
+                    rotafor::simulateCommand(dataDirectoryBytes, *options.simulateDraws).c_str());
         return 0;
     }
 
@@ -82,7 +88,17 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QString::fromUtf8(rotafor::build::kApplicationId));
     useChineseFonts();
     useChineseDialogs(application);
-    rotafor::services::setRunDirectory(dataDirectory);
+
+    const rotafor::io::FolderLock lock(dataDirectoryBytes);
+    if (lock.state() == rotafor::io::FolderLock::State::HeldElsewhere) {
+        rotafor::services::messageBox(
+            QStringLiteral("这个数据文件夹已经有一个 Rotafor 在使用，请使用已打开的那个窗口。"
+                           "\r\n文件夹：") +
+                rotafor::services::displayPath(dataDirectoryBytes),
+            rotafor::services::MessageBoxStyle::IconExclamation, QStringLiteral("Rotafor信息提示"));
+        return 1;
+    }
+    rotafor::services::tellOperatorOfIgnoredFiles();
 
     rotafor::StageWindow stage(dataDirectory);
     stage.show();

@@ -6,6 +6,7 @@
 
 #include "draw/fireworks/firework_effect.h"
 #include "draw/prize_draw.h"
+#include "framework/services/failure_reason.h"
 #include "framework/services/files.h"
 #include "framework/services/message_box.h"
 #include "framework/services/sound_player.h"
@@ -179,7 +180,14 @@ void DrawControl::spinTick() {
         }
     }
     if (!m_running) {
-        m_currentSlot = pickWinner();
+        const int winner = pickWinner();
+        if (winner == 0) {
+            // The candidates ran out while stopping (the stocks were changed meanwhile).
+            m_currentSlot = previous;
+            endWithoutWinner();
+            return;
+        }
+        m_currentSlot = winner;
     }
 
     PictureBox* left = slot(previous);
@@ -205,11 +213,13 @@ void DrawControl::finishDraw() {
     slot(m_currentSlot)->setPicture(m_savedPicture);
     m_sound.playWinSound();
     if (const auto error = m_prizeDraw.recordWin(m_currentSlot)) {
-        services::messageBox(QStringLiteral("这次中奖（第%1号奖品）未能记入中奖结果：%2")
-                                 .arg(m_currentSlot)
-                                 .arg(QString::fromStdString(error.message())),
-                             services::MessageBoxStyle::IconExclamation,
-                             QStringLiteral("Rotafor信息提示"));
+        services::messageBox(
+            QStringLiteral("这次中奖（第%1号奖品）未能记入中奖结果，"
+                           "请手工记下！\r\n原因：%2\r\n文件：%3")
+                .arg(m_currentSlot)
+                .arg(services::failureReason(error))
+                .arg(services::displayPath(services::dataPath(QStringLiteral("jieguo.a")))),
+            services::MessageBoxStyle::IconExclamation, QStringLiteral("Rotafor信息提示"));
     }
     emit drawFinished(m_currentSlot);
 }

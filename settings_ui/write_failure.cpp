@@ -1,6 +1,8 @@
 #include "settings_ui/write_failure.h"
 
 #include "app/settings_store.h"
+#include "framework/services/failure_reason.h"
+#include "framework/services/files.h"
 #include "framework/services/message_box.h"
 
 namespace rotafor {
@@ -21,7 +23,7 @@ QString writeFailureReason(std::error_code error) {
     if (error == std::errc::no_space_on_device) {
         return QStringLiteral("磁盘空间不足");
     }
-    return QString::fromLocal8Bit(error.message());
+    return services::failureReason(error);
 }
 
 void reportWriteFailure(const QString& headline, std::error_code error, const QString& path) {
@@ -36,7 +38,7 @@ bool reportSettingsNotSaved(std::error_code error, const settings::SettingsStore
         return false;
     }
     reportWriteFailure(QStringLiteral("设置未能保存"), error,
-                       QString::fromStdString(store.settingsPath()));
+                       services::displayPath(store.settingsPath()));
     return true;
 }
 

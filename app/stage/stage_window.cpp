@@ -51,7 +51,7 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
                          QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_sound(std::move(sound)),
-      m_settings(dataDirectory.toStdString()),
+      m_settings(services::nativePath(dataDirectory).toStdString()),
       m_records(m_settings),
       m_prizeDraw(m_records, m_clock) {
     setObjectName(QStringLiteral("启动窗口"));

@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include "framework/io/regular_file.h"
+
 namespace rotafor::profile {
 namespace {
 
@@ -108,6 +110,12 @@ std::error_code writeFileAtomically(const std::string& path, std::string_view co
     if (exists && ::access(path.c_str(), W_OK) != 0) {
         return lastError();
     }
+    if (exists && S_ISDIR(existing.st_mode)) {
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    if (exists && !S_ISREG(existing.st_mode)) {
+        return io::FileRefusal::NotRegularFile;  // a FIFO or device is never replaced
+    }
 
     std::string temp;
     int fd = -1;
@@ -144,30 +152,7 @@ std::error_code writeFileAtomically(const std::string& path, std::string_view co
 }
 
 std::error_code readWholeFile(const std::string& path, std::string& content) {
-    content.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return lastError();
-    }
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            const std::error_code error = lastError();
-            ::close(fd);
-            content.clear();
-            return error;
-        }
-        if (n == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return {};
+    return io::readRegularFile(path, io::kProfileFileLimit, content);
 }
 
 }  // namespace rotafor::profile

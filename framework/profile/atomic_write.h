@@ -18,8 +18,8 @@ std::error_code writeFileAtomically(const std::string& path, std::string_view co
 // it before this process writes. Returns how many were removed.
 int removeLeftoverTemporaryFiles(const std::string& directory, std::string_view fileName);
 
-// Reads the whole file into `content`; the error says why it could not (no such file:
-// std::errc::no_such_file_or_directory).
+// Reads the whole file into `content` when it is a regular file of a settings file's size;
+// the error says why it could not (no such file: std::errc::no_such_file_or_directory).
 std::error_code readWholeFile(const std::string& path, std::string& content);
 
 }  // namespace rotafor::profile

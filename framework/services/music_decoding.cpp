@@ -1,17 +1,40 @@
 #include "framework/services/music_decoding.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAudioBuffer>
 #include <QAudioDecoder>
-#include <QFileInfo>
 #include <QUrl>
 
+#include "framework/io/regular_file.h"
+#include "framework/services/files.h"
+
 namespace rotafor::services {
+namespace {
+
+FileIdentity identityOf(const struct stat& status) {
+    return {static_cast<unsigned long long>(status.st_dev),
+            static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
+            static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec,
+            static_cast<long long>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec};
+}
+
+}  // namespace
 
 MusicDecoding::MusicDecoding(const QString& path, QObject* parent)
     : QObject(parent), m_path(path), m_decoder(new QAudioDecoder(this)) {
-    const QFileInfo file(path);
-    m_size = file.size();
-    m_modified = file.lastModified();
+    std::error_code error;
+    m_file = io::openRegularFile(nativePath(path).toStdString(), io::kMediaFileLimit, error);
+    struct stat status {};
+    if (m_file < 0 || ::fstat(m_file, &status) != 0) {
+        // Told once the caller has connected to the signals.
+        QMetaObject::invokeMethod(
+            this, [this] { fail(QStringLiteral("the music file cannot be read")); },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_identity = identityOf(status);
     connect(m_decoder, &QAudioDecoder::bufferReady, this, &MusicDecoding::takeBuffers);
     connect(m_decoder, &QAudioDecoder::finished, this, &MusicDecoding::finish);
     connect(m_decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), this,
@@ -22,13 +45,21 @@ MusicDecoding::MusicDecoding(const QString& path, QObject* parent)
     format.setChannelCount(2);
     format.setSampleFormat(QAudioFormat::Int16);
     m_decoder->setAudioFormat(format);
-    m_decoder->setSource(QUrl::fromLocalFile(path));
+    m_decoder->setSource(QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(m_file)));
     m_decoder->start();
 }
 
+MusicDecoding::~MusicDecoding() {
+    m_decoder->stop();
+    if (m_file >= 0) {
+        ::close(m_file);
+    }
+}
+
 bool MusicDecoding::matchesFile() const {
-    const QFileInfo file(m_path);
-    return file.size() == m_size && file.lastModified() == m_modified;
+    struct stat status {};
+    return ::stat(nativePath(m_path).constData(), &status) == 0 &&
+           identityOf(status) == m_identity;
 }
 
 void MusicDecoding::takeBuffers() {

@@ -2,13 +2,21 @@
 
 #include <memory>
 
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 
 #include "framework/services/decoded_sound.h"
 
 class QAudioDecoder;
+
+namespace rotafor::services {
+// Which file, and which version of it.
+struct FileIdentity {
+    unsigned long long device = 0, inode = 0;
+    long long size = -1, modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+}  // namespace rotafor::services
 
 namespace rotafor::services {
 
@@ -19,6 +27,7 @@ class MusicDecoding : public QObject {
 
 public:
     explicit MusicDecoding(const QString& path, QObject* parent = nullptr);
+    ~MusicDecoding() override;
 
     const QString& path() const { return m_path; }
     std::shared_ptr<const DecodedSound> sound() const { return m_sound; }
@@ -40,8 +49,10 @@ private:
     void fail(const QString& message);
 
     QString m_path;
-    qint64 m_size = -1;
-    QDateTime m_modified;
+    // The file as it was opened: checked to be a regular file of a sane size, read by the
+    // decoder through this descriptor whatever the bytes of its folder's name.
+    int m_file = -1;
+    FileIdentity m_identity;
     std::shared_ptr<DecodedSound> m_sound = std::make_shared<DecodedSound>();
     QAudioDecoder* m_decoder;
     bool m_failed = false;

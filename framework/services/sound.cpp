@@ -1,8 +1,9 @@
 #include "framework/services/sound.h"
 
+#include <sys/stat.h>
+
 #include <QAudioDevice>
 #include <QAudioSink>
-#include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
 
@@ -12,6 +13,14 @@
 #include "resources/builtin_resources.h"
 
 namespace rotafor::services {
+namespace {
+
+bool isRegularFile(const QString& path) {
+    struct stat status {};
+    return ::stat(nativePath(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
 
 MultimediaSoundPlayer::MultimediaSoundPlayer(QObject* parent)
     : MultimediaSoundPlayer(resources::winSoundUrl(), parent) {}
@@ -35,7 +44,7 @@ void MultimediaSoundPlayer::playMusic(const QString& path, int repeatCount) {
     m_musicPath.clear();
     stopOutput();
     const QString local = toLocalPath(path);
-    if (repeatCount == 0 || local.isEmpty() || !QFileInfo(local).isFile()) {
+    if (repeatCount == 0 || local.isEmpty() || !isRegularFile(local)) {
         return;
     }
     m_musicPath = local;

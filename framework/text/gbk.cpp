@@ -82,4 +82,8 @@ std::string gbkToUtf8(std::string_view gbk) {
     return converter.run(gbk, "\xEF\xBF\xBD", [](std::string_view) { return size_t{1}; });
 }
 
+bool fitsGbk(std::string_view utf8) {
+    return gbkToUtf8(utf8ToGbk(utf8)) == utf8;
+}
+
 }  // namespace rotafor::text

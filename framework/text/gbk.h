@@ -11,6 +11,9 @@ namespace rotafor::text {
 // Characters that GBK cannot hold become '?'.
 std::string utf8ToGbk(std::string_view utf8);
 
+// True when GBK holds every character of the text (no '?' would stand in for one).
+bool fitsGbk(std::string_view utf8);
+
 // Byte sequences that are not GBK become U+FFFD.
 std::string gbkToUtf8(std::string_view gbk);
 

@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "framework/services/files.h"
 #include "framework/services/input_box.h"
 #include "framework/services/message_box.h"
+#include "framework/text/gbk.h"
 #include "settings_ui/password.h"
 #include "settings_ui/windows/fixed_window.h"
 #include "settings_ui/windows/password_check.h"
@@ -77,11 +79,17 @@ void PasswordWindow::changePassword() {
     if (const auto entered =
             services::inputBox(QStringLiteral("请输入密码"), QStringLiteral("请输入密码"),
                                QString(), services::InputKind::Text)) {
+        if (!text::fitsGbk(entered->toStdString())) {
+            services::messageBox(
+                QStringLiteral("新密码含有无法保存的字符（如表情符号），原密码仍然有效。"
+                               "请只使用汉字、字母、数字和常用符号。"));
+            return;
+        }
         current = entered->toStdString();
     }
     if (const std::error_code error = m_store.writeStoredPassword(password::toStored(current))) {
         reportWriteFailure(QStringLiteral("密码未能保存，原密码仍然有效"), error,
-                           QString::fromStdString(m_store.settingsPath()));
+                           services::displayPath(m_store.settingsPath()));
         return;
     }
     if (current.empty()) {

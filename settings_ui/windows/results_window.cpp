@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "framework/services/files.h"
 #include "framework/services/message_box.h"
 #include "framework/widgets/design_font.h"
 #include "framework/widgets/picture_box.h"
@@ -85,7 +86,7 @@ void ResultsWindow::clearCounts() {
     }
     if (const std::error_code error = m_store.clearResults()) {
         reportWriteFailure(QStringLiteral("中奖结果未能清空"), error,
-                           QString::fromStdString(m_store.resultsPath()));
+                           services::displayPath(m_store.resultsPath()));
         return;
     }
     for (QLineEdit* count : m_counts) {

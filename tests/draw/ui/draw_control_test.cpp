@@ -356,6 +356,34 @@ private slots:
         QCOMPARE(components().drawButton->text(), QStringLiteral("停止"));
     }
 
+    // A second stop while stopping (the hot key, when the button is already disabled) finds
+    // the stock gone: the final tick has no candidate to stop on.
+    void finalTickWithNoCandidatesEndsWithoutWinner() {
+        startWith("[zbt]\r\n一=0\r\n二=1\r\n");
+        control().startRequest();
+        spinTo(4);
+        control().stopRequest();
+        QCOMPARE(control().ticksLeft(), 1);
+        QVERIFY(!m_stage->settings().write(settings::keys::kPrizeNumbers[1], "0"));
+        control().stopRequest();
+
+        control().spinTick();
+
+        QCOMPARE(control().currentSlot(), 4);
+        QCOMPARE(components().drawButton->text(), QStringLiteral("开始"));
+        QVERIFY(components().drawButton->isEnabled());
+        QCOMPARE(components().spinTimer->period(), 0);
+        QCOMPARE(components().prizeSlots[3]->picture(), pictureFor(4));
+        for (int slot = 1; slot <= 8; ++slot) {
+            QCOMPARE(result(slot), QString());
+        }
+        QVERIFY(!control().isRunning());
+        QVERIFY(!m_messages->requests().isEmpty());
+        for (const auto& message : m_messages->requests()) {
+            QVERIFY(message.text.startsWith(QStringLiteral("1．如果是第一次运行程序")));
+        }
+    }
+
     void spaceOnTheFocusedButtonRunsTheDraw() {
         startWith("[zbt]\r\nlx=真\r\n");
         m_stage->show();

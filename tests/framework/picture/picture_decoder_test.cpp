@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <sys/resource.h>
+
 #include "framework/picture/jpeg_decoder.h"
 #include "test_pictures.h"
 
@@ -16,6 +18,12 @@ const QColor kBlue(30, 40, 210);
 
 QByteArray photoJpeg(QSize size, EncodeOptions options = {}) {
     return encode(twoColourImage(size, kRed, kBlue), "JPG", options);
+}
+
+long peakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 }  // namespace
@@ -32,6 +40,9 @@ private slots:
     void rejectsDamagedData_data();
     void rejectsDamagedData();
     void decodesPngThroughQt();
+    void refusesJpegBeyondTheMemoryBound_data();
+    void refusesJpegBeyondTheMemoryBound();
+    void decodesAFlatProgressiveJpegWithinTheBound();
     void readsSizeFromHeader_data();
     void readsSizeFromHeader();
 };
@@ -152,6 +163,34 @@ void PictureDecoderTest::readsSizeFromHeader() {
     QFETCH(QSize, size);
 
     QCOMPARE(pictureSize(data), size);
+}
+
+void PictureDecoderTest::refusesJpegBeyondTheMemoryBound_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QSize>("shownSize");
+    // A progressive decode keeps the coefficients of the whole picture (512 MB here),
+    // however small it is shown.
+    const QByteArray huge = flatProgressiveJpeg(16000, 16000);
+    QTest::newRow("progressive 16000x16000 shown at 1280x800") << huge << QSize(1280, 800);
+    QTest::newRow("progressive 16000x16000 unscaled") << huge << QSize();
+}
+
+void PictureDecoderTest::decodesAFlatProgressiveJpegWithinTheBound() {
+    const QImage image = decodeJpeg(flatProgressiveJpeg(4000, 3000), QSize(1280, 800));
+    QCOMPARE(image.size(), QSize(1500, 1125));
+    QVERIFY(isNear(image.pixelColor(700, 500), QColor(128, 128, 128), 4));
+}
+
+void PictureDecoderTest::refusesJpegBeyondTheMemoryBound() {
+    QFETCH(QByteArray, data);
+    QFETCH(QSize, shownSize);
+    QVERIFY(!data.isEmpty());
+    QCOMPARE(jpegSize(data), QSize(16000, 16000));
+
+    const long before = peakResidentKiB();
+    QVERIFY(decodeJpeg(data, shownSize).isNull());
+    const long grownMiB = (peakResidentKiB() - before) / 1024;
+    QVERIFY2(grownMiB < 300, qPrintable(QStringLiteral("decode took %1 MiB").arg(grownMiB)));
 }
 
 QTEST_MAIN(PictureDecoderTest)

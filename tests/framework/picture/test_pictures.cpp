@@ -40,4 +40,22 @@ QString describe(const QColor& color) {
     return QStringLiteral("rgb(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue());
 }
 
+QByteArray flatProgressiveJpeg(int width, int height) {
+    auto word = [](int value) {
+        return QByteArray(1, static_cast<char>(value >> 8)) + static_cast<char>(value & 0xFF);
+    };
+    QByteArray jpeg("\xFF\xD8", 2);
+    jpeg += QByteArray("\xFF\xDB\x00\x43\x00", 5) + QByteArray(64, '\x01');
+    jpeg += QByteArray("\xFF\xC2\x00\x0B\x08", 5) + word(height) + word(width) +
+            QByteArray("\x01\x01\x11\x00", 4);
+    // DC table 0: one code, "0", for a difference of category 0.
+    jpeg +=
+        QByteArray("\xFF\xC4\x00\x14\x00\x01", 6) + QByteArray(15, '\x00') + QByteArray(1, '\x00');
+    jpeg += QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00", 10);
+    const qsizetype blocks = static_cast<qsizetype>(width / 8) * (height / 8);
+    jpeg += QByteArray((blocks + 7) / 8, '\x00');
+    jpeg += QByteArray("\xFF\xD9", 2);
+    return jpeg;
+}
+
 }  // namespace rotafor::test

@@ -24,4 +24,9 @@ bool isNear(const QColor& actual, const QColor& expected, int tolerance = 24);
 
 QString describe(const QColor& color);
 
+// A valid progressive greyscale JPEG of width x height (multiples of 8) with one DC scan of
+// flat grey: a few hundred KB on disk, but a decoder holds the coefficients of every block
+// (128 bytes per 8 x 8 block) until the last scan.
+QByteArray flatProgressiveJpeg(int width, int height);
+
 }  // namespace rotafor::test

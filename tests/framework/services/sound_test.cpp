@@ -6,6 +6,7 @@
 
 #include <QAudioSink>
 #include <QFile>
+#include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTemporaryDir>

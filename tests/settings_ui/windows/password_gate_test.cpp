@@ -15,6 +15,7 @@
 #include "settings_ui/password.h"
 #include "support/window_checks.h"
 #include "settings_ui/windows/fixed_window.h"
+#include "settings_ui/windows/password_check.h"
 #include "window_test_support.h"
 
 using namespace rotafor;
@@ -280,6 +281,35 @@ private slots:
         QVERIFY(input.requests().isEmpty());
         QCOMPARE(folder.store().storedPassword(), storedBefore);
         QVERIFY(window.isVisible());
+    }
+
+    // GBK has no emoji: storing one would keep "?", which "?" would then open.
+    void aPasswordGbkCannotHoldIsRefused_data() {
+        QTest::addColumn<QString>("newPassword");
+        QTest::newRow("emoji") << QStringLiteral("ab\U0001F600");
+        QTest::newRow("only emoji") << QStringLiteral("\U0001F389\U0001F389");
+        QTest::newRow("Hangul") << QStringLiteral("\uD55C\uAE00");
+    }
+    void aPasswordGbkCannotHoldIsRefused() {
+        QFETCH(QString, newPassword);
+        DataFolder folder;
+        storePassword(folder, QStringLiteral("abc"));
+        const std::string storedBefore = folder.store().storedPassword();
+        services::ScopedMessageBoxHook messages;
+        services::ScopedInputBoxHook input(newPassword);
+        PasswordWindow window(folder.store(), {}, {});
+        window.show();
+        entryOf(window)->setText(QStringLiteral("abc"));
+
+        buttonOf(window, "按钮_修改密码")->click();
+
+        QCOMPARE(messages.requests().size(), 1);
+        QVERIFY2(messages.requests()[0].text.contains(QStringLiteral("原密码仍然有效")),
+                 qPrintable(messages.requests()[0].text));
+        QCOMPARE(folder.store().storedPassword(), storedBefore);
+        QVERIFY(window.isVisible());
+        entryOf(window)->setText(QString(newPassword.size(), QLatin1Char('?')));
+        QVERIFY(!isStoredPassword(folder.store(), entryOf(window)->text()));
     }
 
     // The folder disappears while the new password is being typed.
