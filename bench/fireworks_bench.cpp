@@ -122,11 +122,11 @@ int main(int argc, char** argv) {
     const QSize size = stage.screen()->geometry().size();
     std::printf(
         "screen %dx%d  shows %d  frames %d  fps %.1f  interval p50 %.1f ms  p99 %.1f ms"
-        "  max %.1f ms  process CPU %.1f %%\n",
+        "  max %.1f ms  process CPU %.1f %%  CPU per frame %.2f ms\n",
         size.width(), size.height(), shows, frames,
         static_cast<double>(frames) / (shows * kShowMilliseconds / 1000.0),
         percentile(intervals, 0.5), percentile(intervals, 0.99),
         intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()),
-        100.0 * cpu / (wallMs / 1000.0));
+        100.0 * cpu / (wallMs / 1000.0), frames > 0 ? 1000.0 * cpu / frames : 0.0);
     return 0;
 }

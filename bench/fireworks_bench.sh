@@ -30,7 +30,12 @@ for size in "${sizes[@]}"; do
         sleep 0.1
     done
     [ -n "$display" ] || { echo "no Xvfb display for $size" >&2; exit 1; }
-    DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$bench" "$shows"
+    server_ticks() { awk '{ print $14 + $15 }' "/proc/$xvfb_pid/stat"; }
+    ticks_before=$(server_ticks)
+    DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$bench" "$shows" | tee "$work/result"
+    frames=$(sed -n 's/.* frames \([0-9]*\) .*/\1/p' "$work/result")
+    echo "  X server CPU per frame $(awk -v t=$(($(server_ticks) - ticks_before)) -v f="$frames" \
+        -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", (f > 0) ? 1000 * t / hz / f : 0 }') ms"
     kill "$xvfb_pid"
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""

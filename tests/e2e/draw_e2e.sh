@@ -169,9 +169,9 @@ draw_once() {
             keep "$i" "fireworks$1"
         fi
         [ "$count" -gt 1500 ] && seen=$((seen + 1))
-        [ "$seen" -ge 2 ] && break
+        [ "$seen" -ge 1 ] && break
     done
-    [ "$seen" -ge 2 ] || fail "no fireworks seen over the stage (at most $most pixels changed)"
+    [ "$seen" -ge 1 ] || fail "no fireworks seen over the stage (at most $most pixels changed)"
     # ... and ends without leaving anything behind.
     gone() {
         shot

@@ -57,12 +57,15 @@ private slots:
         m_stage->menu().item(QStringLiteral("窗口"))->trigger();
         QCOMPARE(stored(settings::keys::kSizeMode), QStringLiteral("窗口"));
         QVERIFY(!(m_stage->windowFlags() & Qt::FramelessWindowHint));
-        QCOMPARE(m_stage->size(), screen() - QSize(20, 20));
+        // The frame, which this platform adds at once, lies on the screen.
+        const QRect framed(QPoint(0, 0), screen() - QSize(20, 20));
+        QTRY_COMPARE(m_stage->frameGeometry(), framed);
+        QVERIFY(m_stage->geometry() != framed);
         QVERIFY(m_stage->isVisible());
 
-        m_stage->resize(300, 200);
+        m_stage->setGeometry(100, 100, 300, 200);
         m_stage->menu().item(QStringLiteral("窗口"))->trigger();
-        QCOMPARE(m_stage->size(), screen() - QSize(20, 20));
+        QTRY_COMPARE(m_stage->frameGeometry(), framed);
 
         m_stage->menu().item(QStringLiteral("全屏"))->trigger();
         QCOMPARE(stored(settings::keys::kSizeMode), QStringLiteral("全屏"));
