@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QWidget>
 
+#include "app/logged_draw_records.h"
 #include "app/settings_store.h"
 #include "app/stage/stage_components.h"
 #include "draw/prize_draw.h"
@@ -32,6 +33,7 @@ public:
     WheelWidgets wheel() const;
     StageMenu& menu() const { return *m_menu; }
     const settings::SettingsStore& settings() const { return m_settings; }
+    settings::LoggedDrawRecords& drawRecords() { return m_records; }
     draw::PrizeDraw& prizeDraw() { return m_prizeDraw; }
     DrawControl& drawControl() const { return *m_drawControl; }
     services::SoundPlayer& sound() const { return *m_sound; }
@@ -76,7 +78,8 @@ private:
     void showAbout();
 
     settings::SettingsStore m_settings;
-    settings::StoredDrawRecords m_records;
+    drawlog::SystemWallClock m_wallClock;
+    settings::LoggedDrawRecords m_records;
     draw::SteadyMillisecondClock m_clock;
     draw::PrizeDraw m_prizeDraw;
     StageComponents m_components;
