@@ -168,7 +168,6 @@ TEST_F(LoggedRecords, aLogThatCannotBeWrittenLeavesTheCountsAsTheyWere) {
     ASSERT_EQ(::mkdir(records.logPath().c_str(), 0755), 0);
     EXPECT_TRUE(records.recordWin(1, false));
     EXPECT_EQ(count(1), 0);
-    EXPECT_FALSE(dir.path().empty());
 
     writeFile(store.resultsPath(), "[zjjg]\r\nj1=3\r\n");
     const std::string before = results();
