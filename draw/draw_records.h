@@ -23,6 +23,12 @@ public:
     virtual std::array<double, kSlotCount> drawnCounts() const = 0;
     // Adds one to the drawn count of `slot` (1..8).
     virtual std::error_code addWin(int slot) = 0;
+    // Records a win of the draw; `designated` says the draw marker chose it. Records that
+    // keep more than the counts say so here.
+    virtual std::error_code recordWin(int slot, bool designated) {
+        (void)designated;
+        return addWin(slot);
+    }
 };
 
 // Draw records held in memory.

@@ -17,11 +17,13 @@ std::int64_t PrizeDraw::buildCandidates() {
 }
 
 int PrizeDraw::select() {
+    lastDesignated_ = false;
     if (candidates_.empty()) {
         return 0;
     }
     if (marker_) {
         marker_ = false;
+        lastDesignated_ = true;
         return candidates_.slotAt(1);
     }
     generator_.seedFromClock();

@@ -37,7 +37,10 @@ public:
     // (which disarms it), else one drawn by the generator. 0 when there is no candidate.
     int select();
 
-    std::error_code recordWin(int slot) { return records_.addWin(slot); }
+    // Whether the last selection was the marker's.
+    bool lastSelectionDesignated() const { return lastDesignated_; }
+
+    std::error_code recordWin(int slot) { return records_.recordWin(slot, lastDesignated_); }
 
     // Ticks a spin runs before it stops by itself.
     std::int32_t spinTicks();
@@ -50,6 +53,7 @@ private:
     PrizeTable table_ = kDefaultPrizeTable;
     CandidateList candidates_;
     bool marker_ = false;
+    bool lastDesignated_ = false;
 };
 
 }  // namespace rotafor::draw

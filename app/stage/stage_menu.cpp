@@ -56,6 +56,7 @@ StageMenu::StageMenu(QWidget* stage)
 
     add(m_menu, QStringLiteral("适应屏幕"));
     addSubMenu(QStringLiteral("显示屏"));
+    add(m_menu, QStringLiteral("中奖记录"));
 }
 
 QAction* StageMenu::add(QMenu* menu, const QString& caption, bool checkable) {

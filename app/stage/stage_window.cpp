@@ -31,6 +31,7 @@
 #include "settings_ui/stage/other_settings_panel.h"
 #include "settings_ui/stage/prize_picture_picker.h"
 #include "settings_ui/stage/stage_dressing.h"
+#include "settings_ui/windows/draw_log_gate.h"
 #include "settings_ui/windows/password_gate.h"
 
 namespace rotafor {
@@ -52,7 +53,7 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_sound(std::move(sound)),
       m_settings(services::nativePath(dataDirectory).toStdString()),
-      m_records(m_settings),
+      m_records(m_settings, m_wallClock),
       m_prizeDraw(m_records, m_clock) {
     setObjectName(QStringLiteral("启动窗口"));
     setWindowTitle(productName());
@@ -285,6 +286,7 @@ void StageWindow::connectMenu() {
     on("全屏", [this] { applyFullScreenMode(); });
     on("窗口", [this] { applyWindowMode(); });
     on("适应屏幕", [this] { fitStageToScreen(*this); });
+    on("中奖记录", [this] { openDrawLogGate(this, m_settings, m_records); });
     on("帮助", [this] { showHelp(); });
     on("关于", [this] { showAbout(); });
     on("退出", [this] {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QWidget>
 
+#include "app/logged_draw_records.h"
 #include "app/settings_store.h"
 #include "app/stage/stage_components.h"
 #include "draw/prize_draw.h"
@@ -39,6 +40,7 @@ public:
     WheelWidgets wheel() const override;
     StageMenu& menu() const { return *m_menu; }
     const settings::SettingsStore& settings() const override { return m_settings; }
+    settings::LoggedDrawRecords& drawRecords() { return m_records; }
     draw::PrizeDraw& prizeDraw() { return m_prizeDraw; }
     DrawControl& drawControl() const override { return *m_drawControl; }
     services::SoundPlayer& sound() const { return *m_sound; }
@@ -84,7 +86,8 @@ private:
 
     std::unique_ptr<services::SoundPlayer> m_sound;
     settings::SettingsStore m_settings;
-    settings::StoredDrawRecords m_records;
+    drawlog::SystemWallClock m_wallClock;
+    settings::LoggedDrawRecords m_records;
     draw::SteadyMillisecondClock m_clock;
     draw::PrizeDraw m_prizeDraw;
     StageComponents m_components;

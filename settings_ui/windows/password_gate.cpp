@@ -14,16 +14,23 @@ void openPrizeSettingsGate(QWidget* stage, const settings::SettingsStore& store,
     window.exec();
 }
 
-void openResultsGate(QWidget* stage, const settings::SettingsStore& store,
-                     const std::array<QByteArray, draw::kSlotCount>& stagePictures) {
+bool askResultsPassword(const settings::SettingsStore& store) {
     const auto entered = services::inputBox(
         QStringLiteral("请输入密码（这里密码与奖项设置是同一个密码，初始密码为空！）"),
         QStringLiteral("请输入密码"), QString(), services::InputKind::Password);
     if (!entered) {
-        return;
+        return false;
     }
     if (!isStoredPassword(store, *entered)) {
         services::messageBox(QStringLiteral("密码不正确！"));
+        return false;
+    }
+    return true;
+}
+
+void openResultsGate(QWidget* stage, const settings::SettingsStore& store,
+                     const std::array<QByteArray, draw::kSlotCount>& stagePictures) {
+    if (!askResultsPassword(store)) {
         return;
     }
     ResultsWindow window(store, stagePictures, stage);

@@ -20,6 +20,10 @@ void openPrizeSettingsGate(QWidget* stage, const settings::SettingsStore& store,
                            const std::array<QByteArray, draw::kSlotCount>& stagePictures,
                            std::function<void(const draw::PrizeTable&)> onConfirmed);
 
+// The masked password prompt of "中奖结果" (one try); true for the right password, after which
+// the guarded window may open.
+bool askResultsPassword(const settings::SettingsStore& store);
+
 // "中奖结果": asks for the password in a masked input box (one try); the right password opens
 // the results window, modal over the stage. Returns when it has closed.
 void openResultsGate(QWidget* stage, const settings::SettingsStore& store,

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QTableWidget;
+
+namespace rotafor {
+namespace settings {
+class LoggedDrawRecords;
+}
+
+// "中奖记录": every recorded win and undo, newest first, the wins per prize, an export of the
+// log as CSV or Excel workbook and the undo of the last win.
+class DrawLogWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit DrawLogWindow(settings::LoggedDrawRecords& records, QWidget* parent = nullptr);
+
+    // Reads the log again into the table and the totals.
+    void reload();
+    // Asks for a file and saves a copy of the log there: a workbook for a name ending in
+    // .xlsx, else CSV.
+    void exportLog();
+    // Asks, then takes back the last win not yet undone.
+    void undoLastWin();
+
+private:
+    settings::LoggedDrawRecords& m_records;
+    QTableWidget* m_table;
+    QLabel* m_totals;
+};
+
+}  // namespace rotafor
