@@ -6,6 +6,7 @@
 
 #include "draw/fireworks/effect_window.h"
 #include "draw/prize_draw.h"
+#include "draw/prize_picture_files.h"
 #include "framework/services/files.h"
 #include "framework/services/message_box.h"
 #include "framework/services/sound.h"
@@ -72,7 +73,7 @@ PictureBox* DrawControl::slot(int number) const {
 }
 
 QByteArray DrawControl::prizePicture(int number) const {
-    return services::readFile(services::prizePicturePath(number));
+    return PictureFiles::prizes().read(services::prizePicturePath(number));
 }
 
 void DrawControl::startRequest() {

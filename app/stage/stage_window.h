@@ -64,6 +64,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void decodePicturesInBackground();
     void connectDraw();
     void connectMenu();
     void connectMovers();
@@ -82,6 +83,7 @@ private:
     services::SoundPlayer* m_sound;
     DrawControl* m_drawControl = nullptr;
     QByteArray m_background;
+    bool m_waitingForBackground = false;
     std::unique_ptr<services::GlobalHotKey> m_hotKey;
     bool m_exitConfirmed = false;
 

@@ -42,6 +42,10 @@ public:
     void setBorderStyle(int style);
     int borderStyle() const { return m_borderStyle; }
 
+    // Pictures that are not decoded yet are decoded on a worker thread: the box stays empty
+    // until the picture is ready. Off by default.
+    void setDecodeInBackground(bool background);
+
 signals:
     void pressed(Qt::MouseButton button, QPoint position);
     void released(Qt::MouseButton button, QPoint position);
@@ -57,6 +61,7 @@ private:
     QRect pictureArea() const;
     void refreshShown();
     void pictureChanged();
+    QImage cachedPicture(QSize size);
 
     QByteArray m_picture;
     int m_displayMode = kStretch;
@@ -69,6 +74,8 @@ private:
     QRect m_shownRect;
     QRect m_shownForArea;
     bool m_shownValid = false;
+    bool m_decodeInBackground = false;
+    bool m_waitingForDecode = false;
 };
 
 }  // namespace rotafor
