@@ -111,6 +111,8 @@ void PictureCache::store(Decoded decoded) {
     ++m_decodeCount;
     const qsizetype known = find(decoded.data);
     if (known >= 0) {
+        // A larger decode of a picture already shown: the sizes shown so far stay as they are.
+        decoded.shown = m_entries.at(known).shown;
         m_entries.removeAt(known);
     }
     m_entries.prepend(std::move(decoded));

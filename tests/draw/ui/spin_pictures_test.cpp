@@ -130,8 +130,15 @@ private slots:
 
         const int reads = PictureFiles::prizes().readCount();
         const int decodes = PictureCache::shared().decodeCount();
+        QList<const char*> buffers;  // a file read again would come in a new buffer
+        for (int number = 2; number <= 8; ++number) {
+            buffers << slot(number)->picture().constData();
+        }
         for (int i = 0; i < 16; ++i) {
             tick();
+        }
+        for (int number = 2; number <= 8; ++number) {
+            QCOMPARE(slot(number)->picture().constData(), buffers[number - 2]);
         }
         QCOMPARE(control().currentSlot(), 1);
         QVERIFY(isNear(centreOf(m_stage->components().winner), Qt::red));
