@@ -6,6 +6,7 @@
 
 #include "draw/fireworks/firework_effect.h"
 #include "draw/prize_draw.h"
+#include "draw/prize_picture_files.h"
 #include "framework/services/failure_reason.h"
 #include "framework/services/files.h"
 #include "framework/services/message_box.h"
@@ -73,7 +74,7 @@ PictureBox* DrawControl::slot(int number) const {
 }
 
 QByteArray DrawControl::prizePicture(int number) const {
-    return services::readFile(services::prizePicturePath(number));
+    return PictureFiles::prizes().read(services::prizePicturePath(number));
 }
 
 void DrawControl::startRequest() {

@@ -6,6 +6,7 @@
 #include "app/stage/component_mover.h"
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
+#include "draw/prize_picture_files.h"
 #include "draw/reachable_place.h"
 #include "framework/hotkey/global_hot_key.h"
 #include "framework/services/colour_value.h"
@@ -113,7 +114,7 @@ void assembleStage(StageWindow& stage) {
 
     for (size_t i = 0; i < c.prizeSlots.size(); ++i) {
         c.prizeSlots[i]->setPicture(
-            services::readFile(services::prizePicturePath(static_cast<int>(i) + 1)));
+            PictureFiles::prizes().read(services::prizePicturePath(static_cast<int>(i) + 1)));
     }
 
     c.mainTitle->setText(qs(store.titleAtStartup(settings::Title::Main)));

@@ -65,6 +65,7 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     connectMenu();
     connectMovers();
     routeRightPresses();
+    decodePicturesInBackground();
     assembleStage(*this);
     new OtherSettingsPanel(*this);
     new StageDressing(*this);
@@ -97,14 +98,29 @@ void StageWindow::setBackgroundPicture(const QByteArray& bytes) {
     update();
 }
 
+void StageWindow::decodePicturesInBackground() {
+    // Photos decode on worker threads, so the stage shows at once and the pictures follow.
+    for (PictureBox* slot : m_components.prizeSlots) {
+        slot->setDecodeInBackground(true);
+    }
+    m_components.winner->setDecodeInBackground(true);
+    connect(&PictureCache::shared(), &PictureCache::pictureReady, this, [this] {
+        if (m_waitingForBackground) {
+            update();
+        }
+    });
+    // One decode of each prize picture serves both the ring and the winner box.
+    PictureCache::shared().keepLargeEnoughFor(m_components.winner->size());
+}
+
 void StageWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kStageRed);
-    if (!m_background.isEmpty()) {
-        const QImage picture = PictureCache::shared().picture(m_background, size());
-        if (!picture.isNull()) {
-            painter.drawImage(rect(), picture);
-        }
+    const std::optional<QImage> picture =
+        PictureCache::shared().pictureWhenReady(m_background, size());
+    m_waitingForBackground = !picture;
+    if (picture && !picture->isNull()) {
+        painter.drawImage(rect(), *picture);
     }
 }
 
@@ -193,6 +209,9 @@ void StageWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 bool StageWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_components.winner && event->type() == QEvent::Resize) {
+        PictureCache::shared().keepLargeEnoughFor(m_components.winner->size());
+    }
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         popUpMenuAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());

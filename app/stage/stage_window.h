@@ -75,6 +75,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void decodePicturesInBackground();
     void connectDraw();
     void connectMenu();
     void connectMovers();
@@ -96,6 +97,7 @@ private:
     FrameFitter* m_frameFitter = nullptr;
     ClickerKeys* m_clickerKeys = nullptr;
     QByteArray m_background;
+    bool m_waitingForBackground = false;
     std::unique_ptr<services::GlobalHotKey> m_hotKey;
     bool m_exitConfirmed = false;
 

@@ -1,27 +1,47 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QObject>
 #include <QSize>
 
 namespace rotafor {
 
-// Keeps the last decoded pictures so that the same bytes shown at the same size are decoded
-// only once, even when they arrive as a fresh copy (the spin reads a prize file again on every
-// tick). Entries are matched by content, not by the QByteArray's address. Least recently used
-// entries go first. Single-threaded: use it from the GUI thread only.
-class PictureCache {
+// Keeps decoded pictures so that the same bytes are decoded once, whatever sizes they are
+// shown at: each picture is decoded once, large enough for every size it is shown at (at
+// least the size given to keepLargeEnoughFor()), and the shown sizes are scaled down from that
+// decode. Entries are matched by content; bytes that share one buffer (the same file read once
+// and handed around) are matched without looking at the content. Least recently used pictures
+// go first. Use it from the GUI thread; decodes asked for in the background run on Qt
+// Concurrent's thread pool.
+class PictureCache : public QObject {
+    Q_OBJECT
+
 public:
-    // The stage shows about twenty distinct picture/size pairs at once (eight prizes in the
-    // ring, the same eight in the winner box, the wheel and the background).
+    // The stage shows about a dozen distinct pictures at once (eight prizes, the winner, the
+    // wheel and the background), each at one or two sizes.
     static constexpr qsizetype kDefaultCapacity = 32;
 
     explicit PictureCache(qsizetype capacity = kDefaultCapacity);
+    ~PictureCache() override;
 
     // The picture stretched to exactly size (scaled smoothly), or in its own size when size is
     // invalid. A null image when data is empty or does not decode; failures are cached too.
     QImage picture(const QByteArray& data, QSize size = {});
+
+    // Like picture() when the decode is at hand; otherwise starts decoding on a worker thread
+    // and gives nothing: pictureReady() follows when it is done.
+    std::optional<QImage> pictureWhenReady(const QByteArray& data, QSize size);
+
+    // Decodes from now on keep at least this size, so that a picture shown at this size and at
+    // smaller ones is decoded once. The empty size (the default) keeps only what is asked for.
+    void keepLargeEnoughFor(QSize size);
+
+    // How many decodes were made, in the foreground and the background.
+    int decodeCount() const { return m_decodeCount; }
 
     void clear();
     qsizetype capacity() const { return m_capacity; }
@@ -29,16 +49,40 @@ public:
     // The cache shared by the program's widgets.
     static PictureCache& shared();
 
+    struct Decoded;
+
+signals:
+    // A background decode has finished; whoever got nothing may ask again.
+    void pictureReady();
+
 private:
-    struct Entry {
-        size_t hash = 0;
-        QSize size;
-        QByteArray data;
-        QImage image;
-    };
+    struct Pending;
+
+    qsizetype find(const QByteArray& data) const;
+    QSize decodeSizeFor(QSize size) const;
+    QImage shownAt(qsizetype index, QSize size);
+    void store(Decoded decoded);
 
     qsizetype m_capacity;
-    QList<Entry> m_entries;  // most recently used first
+    QSize m_keepAtLeast;
+    QList<Decoded> m_entries;  // most recently used first
+    QList<Pending> m_pending;
+    int m_decodeCount = 0;
+};
+
+// A picture decoded once and the sizes shown from it.
+struct PictureCache::Decoded {
+    struct Shown {
+        QSize size;
+        QImage image;
+    };
+    QByteArray data;
+    QImage image;
+    bool failed = false;
+    bool complete = false;  // in its own size: serves every shown size
+    QList<Shown> shown;     // most recently used first
+
+    bool serves(QSize size) const;
 };
 
 }  // namespace rotafor

@@ -30,7 +30,10 @@ QRect centredShrunk(QSize own, const QRect& area) {
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
 void PictureBox::setPicture(const QByteArray& bytes) {
-    if (bytes == m_picture) {
+    // The spin hands the same buffer around on every tick: no need to compare its bytes.
+    const bool sameBuffer =
+        bytes.constData() == m_picture.constData() && bytes.size() == m_picture.size();
+    if (sameBuffer || bytes == m_picture) {
         return;
     }
     m_picture = bytes;
@@ -61,7 +64,34 @@ void PictureBox::setBorderStyle(int style) {
     update();
 }
 
+void PictureBox::setDecodeInBackground(bool background) {
+    if (background == m_decodeInBackground) {
+        return;
+    }
+    m_decodeInBackground = background;
+    if (background) {
+        connect(&PictureCache::shared(), &PictureCache::pictureReady, this, [this] {
+            if (m_waitingForDecode) {
+                pictureChanged();
+            }
+        });
+    } else {
+        disconnect(&PictureCache::shared(), &PictureCache::pictureReady, this, nullptr);
+    }
+}
+
+QImage PictureBox::cachedPicture(QSize size) {
+    PictureCache& cache = PictureCache::shared();
+    if (!m_decodeInBackground) {
+        return cache.picture(m_picture, size);
+    }
+    const std::optional<QImage> image = cache.pictureWhenReady(m_picture, size);
+    m_waitingForDecode = !image;
+    return image.value_or(QImage());
+}
+
 void PictureBox::pictureChanged() {
+    m_waitingForDecode = false;
     m_shownValid = false;
     m_shown = QImage();
     update();
@@ -83,22 +113,21 @@ void PictureBox::refreshShown() {
     if (m_picture.isEmpty() || area.isEmpty()) {
         return;
     }
-    PictureCache& cache = PictureCache::shared();
     switch (m_displayMode) {
         case kStretch:
-            m_shown = cache.picture(m_picture, area.size());
+            m_shown = cachedPicture(area.size());
             m_shownRect = area;
             break;
         case kCentreShrink: {
             const QSize own = pictureSize(m_picture);
             if (own.isValid()) {
                 m_shownRect = centredShrunk(own, area);
-                m_shown = cache.picture(m_picture, m_shownRect.size());
+                m_shown = cachedPicture(m_shownRect.size());
             }
             break;
         }
         default:
-            m_shown = cache.picture(m_picture);
+            m_shown = cachedPicture(QSize());
             m_shownRect = QRect(area.topLeft(), m_shown.size());
             break;
     }

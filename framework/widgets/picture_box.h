@@ -48,6 +48,10 @@ public:
     void setOutline(const QPainterPath& outline);
     const QPainterPath& outline() const { return m_outline; }
 
+    // Pictures that are not decoded yet are decoded on a worker thread: the box stays empty
+    // until the picture is ready. Off by default.
+    void setDecodeInBackground(bool background);
+
 signals:
     void pressed(Qt::MouseButton button, QPoint position);
     void released(Qt::MouseButton button, QPoint position);
@@ -63,6 +67,7 @@ private:
     QRect pictureArea() const;
     void refreshShown();
     void pictureChanged();
+    QImage cachedPicture(QSize size);
 
     QByteArray m_picture;
     int m_displayMode = kStretch;
@@ -76,6 +81,8 @@ private:
     QRect m_shownRect;
     QRect m_shownForArea;
     bool m_shownValid = false;
+    bool m_decodeInBackground = false;
+    bool m_waitingForDecode = false;
 };
 
 }  // namespace rotafor

@@ -1,0 +1,221 @@
+// Figures for photos on the stage. Modes:
+//   stage_bench photos DIR MEGAPIXELS [BACKGROUND]  writes DIR/奖品图片/1..8.jpg (and DIR/底图.jpg)
+//   stage_bench spin DIR...                         spins the stage of each data folder in turn
+//   stage_bench startup DIR                         start-up time, CPU and peak memory
+//   stage_bench jpeg DIR                            decode of DIR/奖品图片/1.jpg for an 88×52 box
+#include <cstdio>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QTimer>
+
+#include "app/stage/stage_window.h"
+#include "bench/stage/measure.h"
+#include "bench/stage/photo_maker.h"
+#include "draw/draw_control.h"
+#include "framework/picture/picture_decoder.h"
+#include "framework/services/files.h"
+#include "framework/text/gbk.h"
+#include "framework/widgets/interval_timer.h"
+
+using namespace rotafor;
+
+namespace {
+
+struct PhotoKind {
+    int megapixels;
+    QSize size;
+    qint64 bytes;
+};
+
+const PhotoKind kKinds[] = {
+    {1, {1152, 864}, 230'000},
+    {12, {4000, 3000}, 2'200'000},
+    {48, {8000, 6000}, 8'000'000},
+};
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+void writeSettings(const QString& dir) {
+    const std::string text =
+        text::utf8ToGbk("[zbt]\r\nlx=真\r\n背景音乐=假\r\n禁用特效=真\r\n界面大小=全屏\r\n");
+    writeBytes(dir + QStringLiteral("/config.a"), QByteArray::fromStdString(text));
+}
+
+int makePhotos(const QString& dir, int megapixels, bool background) {
+    QDir().mkpath(dir + QStringLiteral("/奖品图片"));
+    writeSettings(dir);
+    for (const PhotoKind& kind : kKinds) {
+        if (kind.megapixels != megapixels) {
+            continue;
+        }
+        for (int slot = 1; slot <= 8; ++slot) {
+            const QByteArray photo =
+                bench::makePhoto(kind.size, kind.bytes, unsigned(megapixels * 100 + slot));
+            writeBytes(dir + QStringLiteral("/奖品图片/%1.jpg").arg(slot), photo);
+            std::printf("%s/奖品图片/%d.jpg %lld bytes\n", qPrintable(dir), slot,
+                        static_cast<long long>(photo.size()));
+        }
+    }
+    if (background) {
+        const QByteArray photo = bench::makePhoto({3840, 2160}, 1'600'000, 4096);
+        writeBytes(dir + QStringLiteral("/底图.jpg"), photo);
+        std::printf("%s/底图.jpg %lld bytes\n", qPrintable(dir),
+                    static_cast<long long>(photo.size()));
+    }
+    return 0;
+}
+
+void waitMs(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+struct SpinFigures {
+    double cpuP50 = 0, cpuP99 = 0, intervalP99 = 0, processShare = 0;
+};
+
+SpinFigures spin(const QString& dir, int ticks) {
+    services::setRunDirectory(dir);
+    StageWindow stage(dir);
+    stage.show();
+    waitMs(1500);  // start-up work that may run after the first paint
+
+    std::vector<double> cpu;
+    std::vector<double> interval;
+    double lastCpu = 0;
+    double lastWall = 0;
+    int seen = 0;
+    IntervalTimer* timer = stage.components().spinTimer;
+    QObject::connect(timer, &QTimer::timeout, &stage, [&] {
+        const double nowCpu = bench::threadCpuMs();
+        const double nowWall = bench::wallMs();
+        if (seen > 0) {
+            cpu.push_back(nowCpu - lastCpu);
+            interval.push_back(nowWall - lastWall);
+        }
+        lastCpu = nowCpu;
+        lastWall = nowWall;
+        if (++seen > ticks) {
+            timer->stop();
+        }
+    });
+    const double startCpu = bench::processCpuMs();
+    const double startWall = bench::wallMs();
+    stage.drawControl().startRequest();
+    while (timer->isActive()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    SpinFigures figures;
+    figures.processShare =
+        100.0 * (bench::processCpuMs() - startCpu) / (bench::wallMs() - startWall);
+    figures.cpuP50 = bench::percentile(cpu, 0.50);
+    figures.cpuP99 = bench::percentile(cpu, 0.99);
+    figures.intervalP99 = bench::percentile(interval, 0.99);
+    return figures;
+}
+
+int spinAll(const QStringList& dirs) {
+    const int ticks = qEnvironmentVariableIntValue("BENCH_TICKS") > 0
+                          ? qEnvironmentVariableIntValue("BENCH_TICKS")
+                          : 240;
+    std::vector<SpinFigures> all;
+    for (const QString& dir : dirs) {
+        all.push_back(spin(dir, ticks));
+        const SpinFigures& f = all.back();
+        std::printf(
+            "spin %s: tick cpu p50 %.2f ms p99 %.2f ms, interval p99 %.1f ms, "
+            "process cpu %.1f %%\n",
+            qPrintable(QDir(dir).dirName()), f.cpuP50, f.cpuP99, f.intervalP99, f.processShare);
+    }
+    if (all.size() >= 2 && all[0].cpuP50 > 0 && all[0].cpuP99 > 0) {
+        std::printf("ratio %s / %s: p50 %.2f, p99 %.2f\n", qPrintable(QDir(dirs[1]).dirName()),
+                    qPrintable(QDir(dirs[0]).dirName()), all[1].cpuP50 / all[0].cpuP50,
+                    all[1].cpuP99 / all[0].cpuP99);
+    }
+    return 0;
+}
+
+class FirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && paintMs < 0) {
+            paintMs = 0;
+            QTimer::singleShot(0, [this] {
+                paintMs = bench::sinceLaunchMs();
+                paintCpuMs = bench::processCpuMs();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    double paintMs = -1;
+    double paintCpuMs = 0;
+};
+
+int startup(const QString& dir) {
+    // As the program starts: fonts, then the stage.
+    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
+    QFont::insertSubstitution(QStringLiteral("隶书"), QStringLiteral("AR PL UKai CN"));
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    services::setRunDirectory(dir);
+    FirstPaint watch;
+    StageWindow stage(dir);
+    stage.installEventFilter(&watch);
+    stage.show();
+    QTimer::singleShot(1500, [&] {
+        std::printf(
+            "first_paint_ms %.1f cpu_at_paint_ms %.1f cpu_settled_ms %.1f peak_rss_mib %.1f\n",
+            watch.paintMs, watch.paintCpuMs, bench::processCpuMs(), bench::peakRssMiB());
+        QCoreApplication::exit(0);
+    });
+    return QApplication::exec();
+}
+
+int jpeg(const QString& dir) {
+    const QByteArray data = services::readFile(dir + QStringLiteral("/奖品图片/1.jpg"));
+    std::vector<double> times;
+    QSize shown;
+    for (int i = 0; i < 9; ++i) {
+        const double start = bench::threadCpuMs();
+        shown = decodePicture(data, QSize(88, 52)).size();
+        times.push_back(bench::threadCpuMs() - start);
+    }
+    std::printf("jpeg %s (%lld bytes) for 88x52: decoded at %dx%d, median %.1f ms\n",
+                qPrintable(QDir(dir).dirName()), static_cast<long long>(data.size()), shown.width(),
+                shown.height(), bench::percentile(times, 0.5));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    const QString mode = args.value(0);
+    if (mode == QLatin1String("photos") && args.size() >= 3) {
+        return makePhotos(args[1], args[2].toInt(), args.value(3) == QLatin1String("background"));
+    }
+    if (mode == QLatin1String("spin") && args.size() >= 2) {
+        return spinAll(args.mid(1));
+    }
+    if (mode == QLatin1String("startup") && args.size() == 2) {
+        return startup(args[1]);
+    }
+    if (mode == QLatin1String("jpeg") && args.size() == 2) {
+        return jpeg(args[1]);
+    }
+    std::fprintf(stderr,
+                 "usage: stage_bench photos DIR MP [background] | spin DIR... | "
+                 "startup DIR | jpeg DIR\n");
+    return 2;
+}
