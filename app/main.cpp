@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
     rotafor::services::setRunDirectory(options.dataDirectory);  // a relative one made absolute
     const std::string commandLineFolder =
         options.dataDirectory.isEmpty() ? std::string() : nativePath(runDirectory()).toStdString();
-    const rotafor::DataFolder dataFolder = rotafor::locateDataFolder(
-        commandLineFolder, programFolder, rotafor::build::kApplicationId);
+    const rotafor::DataFolder dataFolder =
+        rotafor::locateDataFolder(commandLineFolder, programFolder, rotafor::build::kApplicationId);
     if (options.showHelp) {
         std::printf("%sData folder now: %s\n", qPrintable(rotafor::usageText()),
                     rotafor::describeDataFolder(dataFolder).c_str());
@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    rotafor::services::setRunDirectory(rotafor::services::pathFromNative(
-        QByteArray::fromStdString(dataFolder.path)));
+    rotafor::services::setRunDirectory(
+        rotafor::services::pathFromNative(QByteArray::fromStdString(dataFolder.path)));
     const QString dataDirectory = runDirectory();
     const std::string dataDirectoryBytes = nativePath(dataDirectory).toStdString();
 

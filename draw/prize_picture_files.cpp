@@ -1,9 +1,8 @@
 #include "draw/prize_picture_files.h"
 
-#include <QFile>
-
 #include <sys/stat.h>
 
+#include "framework/io/regular_file.h"
 #include "framework/services/files.h"
 
 namespace rotafor {
@@ -17,9 +16,16 @@ qint64 nanoseconds(const timespec& time) {
 
 std::optional<FileIdentity> FileIdentity::of(const QString& path) {
     struct stat status {};
-    if (path.isEmpty() ||
-        ::stat(QFile::encodeName(services::toLocalPath(path)).constData(), &status) != 0 ||
-        !S_ISREG(status.st_mode)) {
+    const QByteArray native = services::nativePath(services::toLocalPath(path));
+    if (path.isEmpty() || ::stat(native.constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        // A FIFO or device in a picture's place is never opened; the operator hears of it.
+        io::reportIgnoredFile(native.toStdString(),
+                              S_ISDIR(status.st_mode)
+                                  ? std::make_error_code(std::errc::is_a_directory)
+                                  : make_error_code(io::FileRefusal::NotRegularFile));
         return std::nullopt;
     }
     return FileIdentity{status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim),

@@ -1,11 +1,12 @@
 #include "framework/services/music_decoding.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 #include "framework/io/regular_file.h"
 #include "framework/services/files.h"
@@ -58,8 +59,7 @@ MusicDecoding::~MusicDecoding() {
 
 bool MusicDecoding::matchesFile() const {
     struct stat status {};
-    return ::stat(nativePath(m_path).constData(), &status) == 0 &&
-           identityOf(status) == m_identity;
+    return ::stat(nativePath(m_path).constData(), &status) == 0 && identityOf(status) == m_identity;
 }
 
 void MusicDecoding::takeBuffers() {

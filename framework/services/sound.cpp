@@ -1,7 +1,5 @@
 #include "framework/services/sound.h"
 
-#include <sys/stat.h>
-
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QMediaDevices>
@@ -13,14 +11,6 @@
 #include "resources/builtin_resources.h"
 
 namespace rotafor::services {
-namespace {
-
-bool isRegularFile(const QString& path) {
-    struct stat status {};
-    return ::stat(nativePath(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-}  // namespace
 
 MultimediaSoundPlayer::MultimediaSoundPlayer(QObject* parent)
     : MultimediaSoundPlayer(resources::winSoundUrl(), parent) {}
@@ -44,7 +34,7 @@ void MultimediaSoundPlayer::playMusic(const QString& path, int repeatCount) {
     m_musicPath.clear();
     stopOutput();
     const QString local = toLocalPath(path);
-    if (repeatCount == 0 || local.isEmpty() || !isRegularFile(local)) {
+    if (repeatCount == 0 || local.isEmpty()) {
         return;
     }
     m_musicPath = local;

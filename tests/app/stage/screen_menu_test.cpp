@@ -100,8 +100,9 @@ private slots:
 
         stage->menu().item(QStringLiteral("窗口"))->trigger();
         QCOMPARE(stage->screen()->name(), QStringLiteral("S2"));
-        QCOMPARE(stage->size(), projector.size() - QSize(20, 20));
-        QVERIFY(projector.contains(stage->geometry().topLeft()));
+        // The window with its frame: at the projector's corner, 20 pixels short of its size.
+        QTRY_COMPARE(stage->frameGeometry(),
+                     QRect(projector.topLeft(), projector.size() - QSize(20, 20)));
     }
 
     void storedScreenIsUsedAtStartUp_data() {

@@ -1,7 +1,6 @@
 // The stage as start-up builds it from the settings of a data directory.
-#include <unistd.h>
-
 #include <cmath>
+#include <unistd.h>
 
 #include <QAction>
 #include <QBuffer>
@@ -201,9 +200,12 @@ private slots:
                  services::readFile(m_data->filePath(QStringLiteral("底图.jpg"))));
         stage.show();
         QVERIFY(QTest::qWaitForWindowExposed(&stage));
-        const QColor corner = stage.grab().toImage().pixelColor(3, 3);
-        QVERIFY2(corner.blue() > 200 && corner.red() < 60,
-                 qPrintable(QStringLiteral("corner colour %1").arg(corner.name())));
+        // The picture is decoded in the background and shows a moment later.
+        QColor corner;
+        QTRY_VERIFY2_WITH_TIMEOUT((corner = stage.grab().toImage().pixelColor(3, 3),
+                                   corner.blue() > 200 && corner.red() < 60),
+                                  qPrintable(QStringLiteral("corner colour %1").arg(corner.name())),
+                                  5000);
     }
 
     // A stored place off this screen shows the component where a grip of it is on the stage,
