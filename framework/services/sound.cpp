@@ -1,16 +1,34 @@
 #include "framework/services/sound.h"
 
+#include <unistd.h>
+
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QMediaDevices>
 #include <QSoundEffect>
 
+#include "framework/io/regular_file.h"
 #include "framework/services/files.h"
 #include "framework/services/music_decoding.h"
 #include "framework/services/pcm_loop.h"
 #include "resources/builtin_resources.h"
 
 namespace rotafor::services {
+namespace {
+
+// A regular file of a sane size; anything else in its place is told to the operator once.
+bool isPlayableFile(const QString& path) {
+    std::error_code error;
+    const int file =
+        io::openRegularFile(nativePath(path).toStdString(), io::kMediaFileLimit, error);
+    if (file < 0) {
+        return false;
+    }
+    ::close(file);
+    return true;
+}
+
+}  // namespace
 
 MultimediaSoundPlayer::MultimediaSoundPlayer(QObject* parent)
     : MultimediaSoundPlayer(resources::winSoundUrl(), parent) {}
@@ -34,7 +52,7 @@ void MultimediaSoundPlayer::playMusic(const QString& path, int repeatCount) {
     m_musicPath.clear();
     stopOutput();
     const QString local = toLocalPath(path);
-    if (repeatCount == 0 || local.isEmpty()) {
+    if (repeatCount == 0 || local.isEmpty() || !isPlayableFile(local)) {
         return;
     }
     m_musicPath = local;
