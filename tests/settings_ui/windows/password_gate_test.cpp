@@ -13,9 +13,9 @@
 #include "framework/services/scoped_hooks.h"
 #include "framework/text/gbk.h"
 #include "settings_ui/password.h"
-#include "support/window_checks.h"
 #include "settings_ui/windows/fixed_window.h"
 #include "settings_ui/windows/password_check.h"
+#include "support/window_checks.h"
 #include "window_test_support.h"
 
 using namespace rotafor;
