@@ -64,6 +64,16 @@ private:
     }
 
 private slots:
+    // 导出… with `target` chosen in the save dialog.
+    static void exportTo(settings::LoggedDrawRecords& log, const QString& target) {
+        services::ScopedCommonDialogHook chooser([&target](services::CommonDialog& dialog) {
+            dialog.setFileName(target);
+            return true;
+        });
+        DrawLogWindow window(log);
+        window.findChild<QPushButton*>(QStringLiteral("按钮_导出"))->click();
+    }
+
     void init() {
         m_data.emplace();
         m_answer = services::MessageBoxButton::Ok;
@@ -197,12 +207,7 @@ private slots:
 
         const QString target = m_data->filePath(QStringLiteral("导出/记录.csv"));
         QVERIFY(QDir(m_data->path()).mkdir(QStringLiteral("导出")));
-        services::ScopedCommonDialogHook chooser([&target](services::CommonDialog& dialog) {
-            dialog.setFileName(target);
-            return true;
-        });
-        DrawLogWindow window(log);
-        window.findChild<QPushButton*>(QStringLiteral("按钮_导出"))->click();
+        exportTo(log, target);
         QCOMPARE(m_messages->requests().size(), 0);
 
         const QString check = QStringLiteral(
@@ -226,12 +231,7 @@ private slots:
         auto log = records(store);
         QVERIFY(!log.recordWin(3, false));
         const QString target = m_data->filePath(QStringLiteral("记录.xlsx"));
-        services::ScopedCommonDialogHook chooser([&target](services::CommonDialog& dialog) {
-            dialog.setFileName(target);
-            return true;
-        });
-        DrawLogWindow window(log);
-        window.findChild<QPushButton*>(QStringLiteral("按钮_导出"))->click();
+        exportTo(log, target);
         QCOMPARE(m_messages->requests().size(), 0);
 
         const QString check = QStringLiteral(
