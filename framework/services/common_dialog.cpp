@@ -66,7 +66,7 @@ bool CommonDialog::openFileDialog(QWidget* parent) {
     const bool saving = m_values.kind == kSaveFile;
     QFileDialog dialog(parent);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-    dialog.setWindowFlags(kDialogFrame);
+    useDialogFrame(dialog);
     useChineseFileList(dialog);
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -112,7 +112,7 @@ bool CommonDialog::openFileDialog(QWidget* parent) {
 bool CommonDialog::openFontDialog(QWidget* parent) {
     QFontDialog fontDialog(font(), parent);
     fontDialog.setOption(QFontDialog::DontUseNativeDialog);
-    fontDialog.setWindowFlags(kDialogFrame);
+    useDialogFrame(fontDialog);
     fontDialog.setWindowTitle(QStringLiteral("字体"));
     if (fontDialog.exec() != QDialog::Accepted) {
         return false;
@@ -121,7 +121,7 @@ bool CommonDialog::openFontDialog(QWidget* parent) {
 
     QColorDialog colourDialog(colourFromValue(m_values.colour), parent);
     colourDialog.setOption(QColorDialog::DontUseNativeDialog);
-    colourDialog.setWindowFlags(kDialogFrame);
+    useDialogFrame(colourDialog);
     colourDialog.setWindowTitle(QStringLiteral("颜色"));
     if (colourDialog.exec() == QDialog::Accepted) {
         m_values.colour = valueFromColour(colourDialog.selectedColor());

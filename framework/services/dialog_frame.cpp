@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include "framework/services/openbox_frame.h"
+
 namespace rotafor::services {
 namespace {
 
@@ -57,6 +59,11 @@ private:
 };
 
 }  // namespace
+
+void useDialogFrame(QWidget& window, Qt::WindowFlags extra) {
+    window.setWindowFlags(kDialogFrame | extra);
+    keepMinimiseButtonOffUnderOpenbox(window);
+}
 
 void centreOnScreen(QWidget& window, QSize outerSize) {
     const QWidget* owner = window.parentWidget() != nullptr ? window.parentWidget() : &window;

@@ -14,6 +14,10 @@ inline constexpr Qt::WindowFlags kDialogFrame = Qt::Dialog | Qt::CustomizeWindow
                                                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                 Qt::WindowCloseButtonHint;
 
+// Gives a window kDialogFrame (with any extra flags) and keeps the window manager from adding
+// the buttons it leaves out.
+void useDialogFrame(QWidget& window, Qt::WindowFlags extra = {});
+
 // Places a window of this outer size (frame included) in the middle of the screen it will
 // show on, whatever window it belongs to.
 void centreOnScreen(QWidget& window, QSize outerSize);

@@ -30,7 +30,8 @@ std::optional<QString> inputBox(const QString& prompt, const QString& caption,
         return hook(InputBoxRequest{prompt, caption, initialText, kind});
     }
 
-    QInputDialog dialog(nullptr, kDialogFrame);
+    QInputDialog dialog;
+    useDialogFrame(dialog);
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setInputMode(QInputDialog::TextInput);

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
+#include "framework/services/dialog_frame.h"
+
 namespace rotafor::services {
 namespace {
 
@@ -94,8 +96,7 @@ int messageBox(const QString& text, int flags, const QString& caption) {
     QMessageBox box(iconOf(flags), caption, plainLines(text), QMessageBox::NoButton, nullptr);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    useDialogFrame(box);
     if (flags & MessageBoxStyle::SystemModal) {
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     }

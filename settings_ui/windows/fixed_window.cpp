@@ -7,7 +7,7 @@ namespace rotafor {
 void setUpFixedWindow(QDialog& window, const QString& title, QSize outerSize) {
     window.setObjectName(title);
     window.setWindowTitle(title);
-    window.setWindowFlags(services::kDialogFrame | Qt::MSWindowsFixedSizeDialogHint);
+    services::useDialogFrame(window, Qt::MSWindowsFixedSizeDialogHint);
     window.setFixedSize(outerSize - kFixedFrameExtent);
     window.setModal(true);
     services::centreOnScreen(window, outerSize);

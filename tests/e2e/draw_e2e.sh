@@ -231,6 +231,24 @@ frame_fits() {
 }
 wait_for "the frame at 0,0 and $((width - 20))x$((height - 20))" 50 frame_fits
 draw_once 1
+# A message box (关于, the 12th item of the stage's menu) gets a caption and a close box
+# from openbox, but no minimise or maximise button.
+about_id() { xdotool search --onlyvisible --name '^Rotafor' | grep -vx "$stage" | head -1; }
+menu_open() { [ "$(xdotool search --onlyvisible --class rotafor | wc -l)" -ge 2 ]; }
+xdotool mousemove $((inside_x + 40)) $((inside_y + 300)) click 3
+wait_for "the stage's menu" 50 menu_open
+xdotool key --delay 30 Down Down Down Down Down Down Down Down Down Down Down Down Return
+wait_for "the 关于 box" 50 about_id
+about=$(about_id)
+actions_known() { xprop -id "$about" _NET_WM_ALLOWED_ACTIONS | grep -q CLOSE; }
+wait_for "the actions openbox allows on the 关于 box" 50 actions_known
+actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
+! grep -q -e MINIMIZE -e MAXIMIZE <<<"$actions" ||
+    fail "the 关于 box can be minimised or maximised: $actions"
+[ -z "$shots" ] || import -window root "$shots/$scenario-about.png"
+xdotool key Return
+about_closed() { [ -z "$(about_id)" ]; }
+wait_for "the 关于 box to close" 50 about_closed
 finish_scenario
 
 # A window on a bare display: no frame, its inside is screen - 20.

@@ -184,6 +184,9 @@ private slots:
         QCOMPARE(directory, m_dir.path());
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        // Without this hint the X11 platform asks the window manager for every button.
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     }
 
     void saveFileAddsTheDefaultExtension() {

@@ -206,6 +206,7 @@ private slots:
         QVERIFY(built->isModal());
         const Qt::WindowFlags flags = built->windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::CustomizeWindowHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowContextHelpButtonHint)));
     }
