@@ -148,15 +148,19 @@ wait_for "the stage over the whole projector" 150 fills_screen 1 "$projector"
 stage=$(stage_on 1)
 # The remote's keys go where the X keyboard focus is; the operator clicks the stage once.
 xdotool windowfocus --sync "$stage"
+# The fireworks move while they last: the show is over when two shots in a row are the same.
+show_over() {
+    shot
+    wait_for "the end of the show" 60 still
+}
 draw_with_key Next
+show_over
 draw_with_key Return
 [ "${won[0]}" != "${won[1]}" ] || [ "${won[0]}" = 3 ] ||
     fail "slot ${won[0]} with one prize was won twice"
 
 # Black out and back; the draw is not touched.
-# The fireworks move while they last: the show is over when two shots in a row are the same.
-shot
-wait_for "the end of the show" 60 still
+show_over
 keep "$last" "lit"
 lit=$(lit_pixels "$last")
 [ "$lit" -gt 100000 ] || fail "the stage shows only $lit lit pixels before blacking out"
