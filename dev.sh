@@ -15,7 +15,7 @@ packages=(
   fonts-noto-cjk fonts-arphic-ukai
   xvfb xauth xdotool imagemagick openbox x11-apps x11-utils
   desktop-file-utils appstream dpkg-dev fakeroot file
-  pulseaudio pulseaudio-utils sox lame
+  pulseaudio pulseaudio-utils sox lame python3
 )
 
 install_missing() {

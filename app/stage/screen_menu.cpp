@@ -36,9 +36,10 @@ void ScreenMenu::refresh() {
     const QScreen* current = services::stageScreen();
     for (QScreen* screen : QGuiApplication::screens()) {
         const QSize size = screen->geometry().size();
+        const QString key = services::screenKey(screen);
         QAction* action = m_menu->addAction(
-            QStringLiteral("%1（%2×%3）").arg(screen->name()).arg(size.width()).arg(size.height()));
-        action->setObjectName(screen->name());
+            QStringLiteral("%1（%2×%3）").arg(key).arg(size.width()).arg(size.height()));
+        action->setObjectName(key);
         action->setCheckable(true);
         action->setChecked(screen == current);
         connect(action, &QAction::triggered, this, [this, screen] { choose(screen); });
@@ -47,9 +48,9 @@ void ScreenMenu::refresh() {
 
 void ScreenMenu::choose(QScreen* screen) {
     const settings::SettingsStore& store = m_stage.settings();
-    reportSettingsNotSaved(store.write(settings::keys::kScreen, screen->name().toStdString()),
-                           store);
-    services::setStageScreenName(screen->name());
+    const QString key = services::screenKey(screen);
+    reportSettingsNotSaved(store.write(settings::keys::kScreen, key.toStdString()), store);
+    services::setStageScreenName(key);
     reapplySizeMode();
 }
 

@@ -2,16 +2,27 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QScreen;
 
 namespace rotafor::services {
 
+// What tells a screen from the others: its name (QScreen::name()), followed by "#N" when N-1
+// screens listed before it share that name. Xvfb with several X screens calls each of them
+// "screen"; the order of the list stays the same from one start to the next on one display.
+QString screenKey(const QScreen* screen);
+// The same over the names of the screens in their order.
+QString screenKey(const QStringList& names, qsizetype index);
+// The index of the screen a key stands for: the one with that key, else the first one with
+// that plain name; -1 when there is none.
+qsizetype screenIndexOfKey(const QStringList& names, const QString& key);
+
 // The screen the stage fills: the one last named by setStageScreenName while it is there,
 // else the primary screen. Null without any screen.
 QScreen* stageScreen();
-// Names the stage's screen (QScreen::name()); empty means the primary screen.
-void setStageScreenName(const QString& name);
+// Names the stage's screen by its screenKey; empty means the primary screen.
+void setStageScreenName(const QString& key);
 
 // Size in pixels of the stage screen's full area; empty without a screen.
 QSize screenSize();
