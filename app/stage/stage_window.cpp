@@ -285,6 +285,14 @@ void StageWindow::connectDraw() {
         stage, m_prizeDraw, *m_sound, [music] { return music->isChecked(); }, this);
     connect(c.focusKeeper, &QTimer::timeout, c.drawButton,
             [button = c.drawButton] { button->setFocus(Qt::OtherFocusReason); });
+    // Disabling the button while the draw stopped took its focus away; a remote's next key
+    // must not wait for the keeper's next round.
+    connect(m_drawControl, &DrawControl::drawFinished, c.drawButton,
+            [keeper = c.focusKeeper, button = c.drawButton] {
+                if (keeper->isActive()) {
+                    button->setFocus(Qt::OtherFocusReason);
+                }
+            });
 }
 
 void StageWindow::connectMenu() {

@@ -92,6 +92,11 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("开始"));
         const auto counts = m_stage->settings().winCounts();
         QCOMPARE(std::accumulate(counts.begin(), counts.end(), 0.0), 1.0);
+
+        // The next press starts the next draw at once, not only after the focus keeper's
+        // next round has handed the keyboard back.
+        press(key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(button->text(), QStringLiteral("停止"));
     }
 
     void keysWithCtrlDoNothing() {
