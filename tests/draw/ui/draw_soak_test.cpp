@@ -18,6 +18,14 @@
 
 using namespace rotafor;
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer holds freed memory back in a quarantine of up to 256 MB, which would read as
+// growth here; without it, freed memory is reused as in a normal build.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=0";
+}
+#endif
+
 namespace {
 
 long residentKiB() {
