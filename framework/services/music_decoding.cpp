@@ -12,17 +12,6 @@
 #include "framework/services/files.h"
 
 namespace rotafor::services {
-namespace {
-
-FileIdentity identityOf(const struct stat& status) {
-    return {static_cast<unsigned long long>(status.st_dev),
-            static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
-            static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec,
-            static_cast<long long>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec};
-}
-
-}  // namespace
-
 MusicDecoding::MusicDecoding(const QString& path, QObject* parent)
     : QObject(parent), m_path(path), m_decoder(new QAudioDecoder(this)) {
     std::error_code error;
@@ -35,7 +24,7 @@ MusicDecoding::MusicDecoding(const QString& path, QObject* parent)
             Qt::QueuedConnection);
         return;
     }
-    m_identity = identityOf(status);
+    m_identity = FileIdentity::of(status);
     connect(m_decoder, &QAudioDecoder::bufferReady, this, &MusicDecoding::takeBuffers);
     connect(m_decoder, &QAudioDecoder::finished, this, &MusicDecoding::finish);
     connect(m_decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), this,
@@ -58,8 +47,7 @@ MusicDecoding::~MusicDecoding() {
 }
 
 bool MusicDecoding::matchesFile() const {
-    struct stat status {};
-    return ::stat(nativePath(m_path).constData(), &status) == 0 && identityOf(status) == m_identity;
+    return FileIdentity::of(m_path) == m_identity;
 }
 
 void MusicDecoding::takeBuffers() {

@@ -6,17 +6,9 @@
 #include <QString>
 
 #include "framework/services/decoded_sound.h"
+#include "framework/services/file_identity.h"
 
 class QAudioDecoder;
-
-namespace rotafor::services {
-// Which file, and which version of it.
-struct FileIdentity {
-    unsigned long long device = 0, inode = 0;
-    long long size = -1, modifiedNs = 0, changedNs = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-}  // namespace rotafor::services
 
 namespace rotafor::services {
 
