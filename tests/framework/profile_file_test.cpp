@@ -1,6 +1,5 @@
 #include "framework/profile/profile_file.h"
 
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -95,15 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[zjjg]\r\nj1=3\r\nj2=\r\nnoequals\r\nj3=7\r\n[other]\r\nk=v\r"},
         LineEndCase{"blank lines of every style",
                     "\r\n\r\r\n[zjjg]\n\rj1=3\r\r\nj2=\n\nnoequals\rj3=7\r\n\r[other]\r\n\nk=v"}),
-    [](const auto& param) {
-        string name = param.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+    [](const auto& row) { return ::rotafor::testing::caseName(row.index, row.param.name); });
 
 TEST(FindValue, OnlyALeadingByteOrderMarkIsSkipped) {
     // A mark anywhere else is part of the text, as any other bytes are.
@@ -186,15 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "[a]\r\nnoequals=5\r\nnoequals\r\n"},
         WriteCase{"deleting leaves lines without = alone", "[a]\r\nk\r\nk=1\r\n", "a", "k", nullopt,
                   "[a]\r\nk\r\n"}),
-    [](const auto& param) {
-        string name = param.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+    [](const auto& row) { return ::rotafor::testing::caseName(row.index, row.param.name); });
 
 class ProfileFile : public ::testing::Test {
 protected:
