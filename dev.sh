@@ -31,15 +31,22 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# build PRESET [TARGET...]: configures, then builds the targets given (all when none).
 build() {
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1"
+  local preset=$1
+  shift
+  cmake --preset "$preset" >/dev/null
+  if [ $# -gt 0 ]; then
+    cmake --build --preset "$preset" --target "$@"
+  else
+    cmake --build --preset "$preset"
+  fi
 }
 
 case "${1:-}" in
   run)
     install_missing
-    build release
+    build release rotafor
     shift
     exec ./build/release/app/rotafor "$@"
     ;;

@@ -6,15 +6,15 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "app/data_folder.h"
 #include "app/program_options.h"
 #include "app/simulate_command.h"
 #include "app/stage/stage_window.h"
 #include "build_config.h"
+#include "framework/dialogs/ignored_files.h"
+#include "framework/dialogs/message_box.h"
+#include "framework/files/files.h"
 #include "framework/io/folder_lock.h"
-#include "framework/services/files.h"
-#include "framework/services/ignored_files.h"
-#include "framework/services/message_box.h"
+#include "records/data_folder.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "app/simulate_command.h"
 
-#include "app/settings_store.h"
 #include "draw/draw_generator.h"
 #include "draw/prize_draw.h"
 #include "draw/simulation.h"
+#include "records/settings_store.h"
 
 namespace rotafor {
 

@@ -35,7 +35,7 @@ for size in "${sizes[@]}"; do
     DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$bench" "$shows" | tee "$work/result"
     frames=$(sed -n 's/.* frames \([0-9]*\) .*/\1/p' "$work/result")
     echo "  X server CPU per frame $(awk -v t=$(($(server_ticks) - ticks_before)) -v f="$frames" \
-        -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", (f > 0) ? 1000 * t / hz / f : 0 }') ms"
+        -v hz="$(getconf CLK_TCK)" 'BEGIN { ms = 0; if (f > 0) ms = 1000 * t / hz / f; printf "%.2f", ms }') ms"
     kill "$xvfb_pid"
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""

@@ -1,6 +1,6 @@
 #include "draw/prize_picture_files.h"
 
-#include "framework/services/files.h"
+#include "framework/files/files.h"
 
 namespace rotafor {
 

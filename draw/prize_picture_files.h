@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QString>
 
-#include "framework/services/file_identity.h"
+#include "framework/files/file_identity.h"
 
 namespace rotafor {
 

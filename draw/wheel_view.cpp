@@ -3,7 +3,7 @@
 #include <QPainterPath>
 #include <QRegion>
 
-#include "framework/services/files.h"
+#include "framework/files/files.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"

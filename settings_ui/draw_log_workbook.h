@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/draw_log.h"
+#include "records/draw_log.h"
 
 namespace rotafor {
 

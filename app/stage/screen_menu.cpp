@@ -7,8 +7,8 @@
 
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
-#include "framework/services/screen.h"
-#include "settings_ui/write_failure.h"
+#include "framework/dialogs/write_failure.h"
+#include "framework/screen/screen.h"
 
 namespace rotafor {
 
@@ -49,7 +49,8 @@ void ScreenMenu::refresh() {
 void ScreenMenu::choose(QScreen* screen) {
     const settings::SettingsStore& store = m_stage.settings();
     const QString key = services::screenKey(screen);
-    reportSettingsNotSaved(store.write(settings::keys::kScreen, key.toStdString()), store);
+    reportSettingsNotSaved(store.write(settings::keys::kScreen, key.toStdString()),
+                           store.settingsPath());
     services::setStageScreenName(key);
     reapplySizeMode();
 }

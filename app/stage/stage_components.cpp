@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "draw/ring_geometry.h"
-#include "framework/services/common_dialog.h"
-#include "framework/services/files.h"
+#include "framework/dialogs/common_dialog.h"
+#include "framework/files/files.h"
 #include "framework/widgets/design_font.h"
 #include "framework/widgets/interval_timer.h"
 #include "framework/widgets/picture_box.h"

@@ -4,10 +4,10 @@
 
 #include "app/stage/stage_window.h"
 #include "draw/stage_fit.h"
+#include "framework/dialogs/write_failure.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
-#include "settings_ui/write_failure.h"
 
 namespace rotafor {
 namespace {
@@ -48,7 +48,7 @@ void fitStageToScreen(StageWindow& stage) {
         {keys::kWinnerHeight, c.winner->height()},
     };
     for (const auto& [key, value] : values) {
-        if (reportSettingsNotSaved(store.writeInteger(key, value), store)) {
+        if (reportSettingsNotSaved(store.writeInteger(key, value), store.settingsPath())) {
             return;
         }
     }

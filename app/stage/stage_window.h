@@ -5,11 +5,11 @@
 #include <QByteArray>
 #include <QWidget>
 
-#include "app/logged_draw_records.h"
-#include "app/settings_store.h"
 #include "app/stage/stage_components.h"
 #include "draw/prize_draw.h"
 #include "draw/wheel_view.h"
+#include "records/logged_draw_records.h"
+#include "records/settings_store.h"
 #include "settings_ui/stage/settings_stage.h"
 
 namespace rotafor {

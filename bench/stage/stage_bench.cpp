@@ -17,8 +17,8 @@
 #include "bench/stage/measure.h"
 #include "bench/stage/photo_maker.h"
 #include "draw/draw_control.h"
+#include "framework/files/files.h"
 #include "framework/picture/picture_decoder.h"
-#include "framework/services/files.h"
 #include "framework/text/gbk.h"
 #include "framework/widgets/interval_timer.h"
 

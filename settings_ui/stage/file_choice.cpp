@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "framework/services/common_dialog.h"
+#include "framework/dialogs/common_dialog.h"
 
 namespace rotafor {
 

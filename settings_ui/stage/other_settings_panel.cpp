@@ -9,12 +9,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "framework/dialogs/write_failure.h"
 #include "framework/text/numbers.h"
 #include "framework/widgets/interval_timer.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "settings_ui/stage/settings_stage.h"
-#include "settings_ui/write_failure.h"
 
 namespace rotafor {
 namespace {
@@ -94,7 +94,7 @@ void OtherSettingsPanel::save() {
     write(keys::kSizeSteps, p.wheelSize->text());
     resetWheel(m_stage.wheel(), integerOf(p.wheelSize));
     const std::error_code failure = store.writeTogether(items);
-    reportSettingsNotSaved(failure, store);
+    reportSettingsNotSaved(failure, store.settingsPath());
 }
 
 }  // namespace rotafor

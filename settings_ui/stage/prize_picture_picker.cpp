@@ -1,8 +1,8 @@
 #include "settings_ui/stage/prize_picture_picker.h"
 
 #include "draw/draw_control.h"
-#include "framework/services/common_dialog.h"
-#include "framework/services/files.h"
+#include "framework/dialogs/common_dialog.h"
+#include "framework/files/files.h"
 #include "framework/widgets/picture_box.h"
 #include "settings_ui/stage/settings_stage.h"
 

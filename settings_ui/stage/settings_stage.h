@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QSize>
 
-#include "app/settings_store.h"
 #include "draw/wheel_view.h"
+#include "records/settings_store.h"
 
 class QAction;
 class QCheckBox;

@@ -4,14 +4,14 @@
 
 #include <QAction>
 
-#include "framework/services/colour_value.h"
-#include "framework/services/common_dialog.h"
-#include "framework/services/files.h"
-#include "framework/services/input_box.h"
+#include "framework/dialogs/colour_value.h"
+#include "framework/dialogs/common_dialog.h"
+#include "framework/dialogs/input_box.h"
+#include "framework/dialogs/write_failure.h"
+#include "framework/files/files.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/transparent_label.h"
 #include "settings_ui/stage/settings_stage.h"
-#include "settings_ui/write_failure.h"
 
 namespace rotafor {
 namespace {
@@ -53,7 +53,7 @@ void StageDressing::editTitle(bool mainTitle) {
     const SettingsStageParts& c = m_stage.components();
     (mainTitle ? c.mainTitle : c.subtitle)->setText(*entered);
     reportSettingsNotSaved(m_stage.settings().writeTitle(which, entered->toStdString()),
-                           m_stage.settings());
+                           m_stage.settings().settingsPath());
 }
 
 void StageDressing::chooseTitleFont(bool mainTitle) {
@@ -80,7 +80,7 @@ void StageDressing::chooseTitleFont(bool mainTitle) {
                                mainTitle ? settings::Title::Main : settings::Title::Sub,
                                font.family().toStdString(), std::to_string(font.pointSize()),
                                std::to_string(services::valueFromColour(label->textColor()))),
-                           m_stage.settings());
+                           m_stage.settings().settingsPath());
     label->resize(label->width(),
                   static_cast<int>(std::floor(font.pointSize() * kTitleHeightPerPoint)));
 }
@@ -114,7 +114,8 @@ void StageDressing::changeMusic() {
 void StageDressing::switchMusic(bool on) {
     m_stage.menuItem(QStringLiteral("启用背景音乐"))->setChecked(on);
     m_stage.menuItem(QStringLiteral("禁用背景音乐"))->setChecked(!on);
-    reportSettingsNotSaved(m_stage.settings().writeMusicEnabled(on), m_stage.settings());
+    reportSettingsNotSaved(m_stage.settings().writeMusicEnabled(on),
+                           m_stage.settings().settingsPath());
 }
 
 }  // namespace rotafor

@@ -7,13 +7,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/draw_log.h"
-#include "app/logged_draw_records.h"
+#include "framework/dialogs/common_dialog.h"
+#include "framework/dialogs/message_box.h"
+#include "framework/dialogs/write_failure.h"
 #include "framework/profile/atomic_write.h"
-#include "framework/services/common_dialog.h"
-#include "framework/services/message_box.h"
+#include "records/draw_log.h"
+#include "records/logged_draw_records.h"
 #include "settings_ui/draw_log_workbook.h"
-#include "settings_ui/write_failure.h"
 
 namespace rotafor {
 namespace {

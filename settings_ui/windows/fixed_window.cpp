@@ -1,6 +1,6 @@
 #include "settings_ui/windows/fixed_window.h"
 
-#include "framework/services/dialog_frame.h"
+#include "framework/dialogs/dialog_frame.h"
 
 namespace rotafor {
 

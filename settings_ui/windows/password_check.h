@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/settings_store.h"
+#include "records/settings_store.h"
 
 namespace rotafor {
 

@@ -1,7 +1,7 @@
 #include "settings_ui/windows/password_gate.h"
 
-#include "framework/services/input_box.h"
-#include "framework/services/message_box.h"
+#include "framework/dialogs/input_box.h"
+#include "framework/dialogs/message_box.h"
 #include "settings_ui/windows/password_check.h"
 #include "settings_ui/windows/results_window.h"
 

@@ -5,8 +5,8 @@
 
 #include <QByteArray>
 
-#include "app/settings_store.h"
 #include "draw/candidate_list.h"
+#include "records/settings_store.h"
 #include "settings_ui/windows/password_window.h"
 
 class QWidget;

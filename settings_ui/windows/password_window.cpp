@@ -5,16 +5,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "framework/services/files.h"
-#include "framework/services/input_box.h"
-#include "framework/services/message_box.h"
+#include "framework/dialogs/input_box.h"
+#include "framework/dialogs/message_box.h"
+#include "framework/dialogs/write_failure.h"
+#include "framework/files/files.h"
 #include "framework/text/gbk.h"
 #include "settings_ui/password.h"
 #include "settings_ui/windows/fixed_window.h"
 #include "settings_ui/windows/password_check.h"
 #include "settings_ui/windows/prize_settings_window.h"
 #include "settings_ui/windows/window_components.h"
-#include "settings_ui/write_failure.h"
 
 namespace rotafor {
 namespace {

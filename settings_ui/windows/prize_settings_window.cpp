@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "framework/services/message_box.h"
+#include "framework/dialogs/message_box.h"
+#include "framework/dialogs/write_failure.h"
 #include "framework/text/numbers.h"
 #include "framework/widgets/design_font.h"
 #include "framework/widgets/picture_box.h"
 #include "settings_ui/windows/fixed_window.h"
 #include "settings_ui/windows/window_components.h"
-#include "settings_ui/write_failure.h"
 
 namespace rotafor {
 namespace {
@@ -139,7 +139,7 @@ void PrizeSettingsWindow::showMode(draw::DrawMode mode) {
 
 void PrizeSettingsWindow::selectMode(draw::DrawMode mode) {
     if (const std::error_code error = m_store.writeDrawMode(mode)) {
-        reportSettingsNotSaved(error, m_store);
+        reportSettingsNotSaved(error, m_store.settingsPath());
         showMode(m_store.drawMode());
         return;
     }
@@ -152,7 +152,7 @@ void PrizeSettingsWindow::confirm() {
         texts[slot] = m_numbers[slot]->text().toStdString();
     }
     if (const std::error_code error = m_store.writePrizeNumberTexts(texts)) {
-        reportSettingsNotSaved(error, m_store);
+        reportSettingsNotSaved(error, m_store.settingsPath());
         return;
     }
     draw::PrizeTable table{};

@@ -6,8 +6,8 @@
 #include <QByteArray>
 #include <QDialog>
 
-#include "app/settings_store.h"
 #include "draw/candidate_list.h"
+#include "records/settings_store.h"
 
 class QLineEdit;
 class QRadioButton;

@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "framework/services/files.h"
-#include "framework/services/message_box.h"
+#include "framework/dialogs/message_box.h"
+#include "framework/dialogs/write_failure.h"
+#include "framework/files/files.h"
 #include "framework/widgets/design_font.h"
 #include "framework/widgets/picture_box.h"
 #include "settings_ui/windows/fixed_window.h"
 #include "settings_ui/windows/window_components.h"
-#include "settings_ui/write_failure.h"
 
 namespace rotafor {
 namespace {

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QDialog>
 
-#include "app/settings_store.h"
+#include "records/settings_store.h"
 
 class QLineEdit;
 

@@ -12,10 +12,10 @@
 
 #include "app/stage/stage_window.h"
 #include "draw/draw_control.h"
+#include "framework/dialogs/ignored_files.h"
+#include "framework/dialogs/scoped_hooks.h"
+#include "framework/files/files.h"
 #include "framework/io/regular_file.h"
-#include "framework/services/files.h"
-#include "framework/services/ignored_files.h"
-#include "framework/services/scoped_hooks.h"
 #include "framework/text/gbk.h"
 #include "support/data_folder.h"
 #include "test_pictures.h"

@@ -29,9 +29,9 @@
 
 #include <sys/wait.h>
 
-#include "app/settings_store.h"
 #include "framework/profile/profile_file.h"
 #include "framework/text/numbers.h"
+#include "records/settings_store.h"
 
 namespace {
 

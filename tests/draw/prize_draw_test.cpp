@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings_store.h"
 #include "draw/fixed_clock.h"
+#include "records/settings_store.h"
 #include "support/temp_dir.h"
 
 namespace rotafor::draw {

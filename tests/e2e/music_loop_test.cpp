@@ -16,7 +16,7 @@
 
 #include "app/stage/stage_window.h"
 #include "draw/draw_control.h"
-#include "framework/services/sound.h"
+#include "framework/audio/sound.h"
 #include "support/data_folder.h"
 
 using namespace rotafor;

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "framework/services/files.h"
+#include "framework/files/files.h"
 #include "framework/text/gbk.h"
 
 namespace rotafor::testing {

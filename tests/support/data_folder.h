@@ -4,7 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "app/settings_store.h"
+#include "records/settings_store.h"
 
 namespace rotafor::testing {
 

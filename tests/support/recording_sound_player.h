@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "framework/services/sound_player.h"
+#include "framework/audio/sound_player.h"
 
 namespace rotafor::testing {
 

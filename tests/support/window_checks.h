@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "framework/services/message_box.h"
-#include "framework/services/scoped_hooks.h"
+#include "framework/dialogs/message_box.h"
+#include "framework/dialogs/scoped_hooks.h"
 
 namespace rotafor::testing {
 

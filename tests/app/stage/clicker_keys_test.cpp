@@ -11,7 +11,7 @@
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
 #include "draw/draw_control.h"
-#include "framework/services/scoped_hooks.h"
+#include "framework/dialogs/scoped_hooks.h"
 #include "support/data_folder.h"
 
 using namespace rotafor;

@@ -10,7 +10,7 @@
 #include "app/stage/stage_window.h"
 #include "draw/fireworks/firework_effect.h"
 #include "draw/fireworks/firework_widget.h"
-#include "framework/services/scoped_hooks.h"
+#include "framework/dialogs/scoped_hooks.h"
 #include "framework/widgets/transparent_label.h"
 #include "support/data_folder.h"
 

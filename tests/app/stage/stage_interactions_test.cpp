@@ -7,8 +7,8 @@
 
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
-#include "framework/services/files.h"
-#include "framework/services/scoped_hooks.h"
+#include "framework/dialogs/scoped_hooks.h"
+#include "framework/files/files.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"

@@ -9,8 +9,8 @@
 #include <QtTest>
 
 #include "app/stage/stage_window.h"
-#include "framework/services/files.h"
-#include "framework/services/scoped_hooks.h"
+#include "framework/dialogs/scoped_hooks.h"
+#include "framework/files/files.h"
 #include "framework/widgets/interval_timer.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"

@@ -11,13 +11,13 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/draw_log.h"
-#include "app/logged_draw_records.h"
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
 #include "draw/draw_control.h"
-#include "framework/services/common_dialog.h"
-#include "framework/services/scoped_hooks.h"
+#include "framework/dialogs/common_dialog.h"
+#include "framework/dialogs/scoped_hooks.h"
+#include "records/draw_log.h"
+#include "records/logged_draw_records.h"
 #include "support/data_folder.h"
 
 using namespace rotafor;

@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "framework/services/scoped_hooks.h"
+#include "framework/dialogs/scoped_hooks.h"
 #include "framework/text/gbk.h"
 #include "settings_ui/password.h"
 #include "settings_ui/windows/fixed_window.h"

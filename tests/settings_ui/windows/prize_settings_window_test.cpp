@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "framework/services/scoped_hooks.h"
+#include "framework/dialogs/scoped_hooks.h"
 #include "framework/widgets/picture_box.h"
 #include "support/window_checks.h"
 #include "window_test_support.h"

@@ -11,7 +11,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include "framework/services/scoped_hooks.h"
+#include "framework/dialogs/scoped_hooks.h"
 #include "settings_ui/windows/password_window.h"
 #include "settings_ui/windows/prize_settings_window.h"
 #include "settings_ui/windows/results_window.h"

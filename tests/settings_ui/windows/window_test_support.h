@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QString>
 
-#include "app/settings_store.h"
+#include "records/settings_store.h"
 #include "support/data_folder.h"
 
 namespace rotafor::testing {

@@ -1,0 +1,86 @@
+#include "records/data_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace rotafor {
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+// XDG asks to ignore a relative XDG_DATA_HOME.
+std::string userDataHome(const DataFolderFacts& facts) {
+    if (!facts.xdgDataHome.empty() && facts.xdgDataHome.front() == '/') {
+        return facts.xdgDataHome;
+    }
+    if (facts.home.empty()) {
+        return {};
+    }
+    return facts.home + "/.local/share";
+}
+
+// bin/ beside share/applications/<id>.desktop is an installed copy, even when the user
+// (root, say) may write into it: its data belongs in the user's folder, not in /usr/bin.
+bool isInstalledProgram(const std::filesystem::path& programFolder,
+                        const std::string& applicationId) {
+    std::error_code error;
+    return programFolder.filename() == "bin" &&
+           std::filesystem::exists(
+               programFolder.parent_path() / "share/applications" / (applicationId + ".desktop"),
+               error);
+}
+
+}  // namespace
+
+DataFolder chooseDataFolder(const DataFolderFacts& facts) {
+    if (!facts.commandLineFolder.empty()) {
+        return {facts.commandLineFolder, DataFolderSource::CommandLine};
+    }
+    if (facts.programFolderWritable && !facts.installedProgram) {
+        return {facts.programFolder, DataFolderSource::ProgramFolder};
+    }
+    const std::string dataHome = userDataHome(facts);
+    if (dataHome.empty()) {
+        // Nowhere else to go; the program folder at least gives a clear error on write.
+        return {facts.programFolder, DataFolderSource::ProgramFolder};
+    }
+    return {dataHome + "/Rotafor", DataFolderSource::UserDataFolder};
+}
+
+DataFolder locateDataFolder(const std::string& commandLineFolder, const std::string& programFolder,
+                            const std::string& applicationId) {
+    DataFolderFacts facts;
+    facts.commandLineFolder = commandLineFolder;
+    facts.programFolder = programFolder;
+    facts.programFolderWritable = ::access(programFolder.c_str(), W_OK) == 0;
+    facts.installedProgram = isInstalledProgram(programFolder, applicationId);
+    facts.xdgDataHome = environment("XDG_DATA_HOME");
+    facts.home = environment("HOME");
+    return chooseDataFolder(facts);
+}
+
+bool makeDataFolder(const DataFolder& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder.path, error);
+    return std::filesystem::is_directory(folder.path, error);
+}
+
+std::string describeDataFolder(const DataFolder& folder) {
+    switch (folder.source) {
+        case DataFolderSource::CommandLine:
+            return folder.path + " (from --data-dir)";
+        case DataFolderSource::ProgramFolder:
+            return folder.path + " (the program's own folder)";
+        case DataFolderSource::UserDataFolder:
+            return folder.path + " (the program's folder is not writable or is installed)";
+    }
+    return folder.path;
+}
+
+}  // namespace rotafor

@@ -1,0 +1,194 @@
+#include "records/draw_log.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "draw/prize_draw.h"
+#include "framework/text/gbk.h"
+#include "records/logged_draw_records.h"
+#include "support/temp_dir.h"
+#include "tests/draw/fixed_clock.h"
+
+namespace rotafor {
+namespace {
+
+using drawlog::Entry;
+using drawlog::Kind;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+class FixedWallClock final : public drawlog::WallClock {
+public:
+    drawlog::LocalTime now() override { return time; }
+    drawlog::LocalTime time{2026, 5, 1, 14, 3, 9};
+};
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kHeaderLine = "序号,时间,奖项,方式,剩余数量,指定结果,记录\r\n";
+
+TEST(DrawLogLine, formatsEveryField) {
+    struct Case {
+        Entry entry;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{Kind::Win, 1, "2026-05-01T14:03:09", 3, draw::DrawMode::Quantity, 4, false},
+         "1,2026-05-01T14:03:09,3,数量,4,否,中奖\r\n"},
+        {{Kind::Win, 12, "2026-12-31T23:59:59", 8, draw::DrawMode::Probability, std::nullopt, true},
+         "12,2026-12-31T23:59:59,8,概率,,是,中奖\r\n"},
+        {{Kind::Undo, 12, "2027-01-01T00:00:00", 8, draw::DrawMode::Quantity, 0, true},
+         "12,2027-01-01T00:00:00,8,数量,0,是,撤销\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(drawlog::formatLine(c.entry), c.line);
+        const auto parsed = drawlog::parse(kBom + kHeaderLine + c.line);
+        ASSERT_EQ(parsed.size(), 1u) << c.line;
+        EXPECT_EQ(parsed[0], c.entry) << c.line;
+    }
+}
+
+TEST(DrawLogLine, isoTextPadsEveryPart) {
+    EXPECT_EQ(drawlog::isoText({2026, 1, 2, 3, 4, 5}), "2026-01-02T03:04:05");
+}
+
+TEST(DrawLogParse, skipsLinesThatAreNotEntries) {
+    const std::string content = kBom + kHeaderLine + "1,t,3,数量,4,否,中奖\r\n" + "garbage\r\n" +
+                                "2,t,9,数量,4,否,中奖\r\n" + "3,t,2,概率,,否,中奖\n" +
+                                "4,t,2,其它,,否,中奖\r\n";
+    const auto entries = drawlog::parse(content);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].slot, 3);
+    EXPECT_EQ(entries[1].drawNumber, 3);
+}
+
+TEST(DrawLogUndo, lastUndoableSkipsWinsAlreadyTakenBack) {
+    auto win = [](int number, int slot) {
+        return Entry{Kind::Win, number, "t", slot, draw::DrawMode::Probability, {}, false};
+    };
+    auto undo = [](int number, int slot) {
+        return Entry{Kind::Undo, number, "t", slot, draw::DrawMode::Probability, {}, false};
+    };
+    EXPECT_FALSE(drawlog::lastUndoable({}));
+    EXPECT_EQ(drawlog::lastUndoable({win(1, 2), win(2, 5)})->drawNumber, 2);
+    EXPECT_EQ(drawlog::lastUndoable({win(1, 2), win(2, 5), undo(2, 5)})->drawNumber, 1);
+    EXPECT_FALSE(drawlog::lastUndoable({win(1, 2), win(2, 5), undo(2, 5), undo(1, 2)}));
+    // A win after an undo is the next to go.
+    EXPECT_EQ(drawlog::lastUndoable({win(1, 2), undo(1, 2), win(2, 7)})->slot, 7);
+    EXPECT_EQ(drawlog::nextDrawNumber({win(1, 2), win(2, 5), undo(2, 5)}), 3);
+    const auto net = drawlog::netWins({win(1, 2), win(2, 5), undo(2, 5), win(3, 2)});
+    EXPECT_EQ(net[1], 2);
+    EXPECT_EQ(net[4], 0);
+}
+
+class LoggedRecords : public ::testing::Test {
+protected:
+    TempDir dir;
+    settings::SettingsStore store{dir.path()};
+    FixedWallClock clock;
+    settings::LoggedDrawRecords records{store, clock};
+
+    void writeSettings(const std::string& utf8) const {
+        writeFile(store.settingsPath(), text::utf8ToGbk(utf8));
+    }
+    std::string log() const { return readFile(records.logPath()); }
+    std::string results() const { return readFile(store.resultsPath()); }
+    double count(int slot) const { return store.winCounts()[static_cast<size_t>(slot - 1)]; }
+};
+
+TEST_F(LoggedRecords, eachWinAddsALineAndACount) {
+    writeSettings("[zbt]\r\n三=5\r\n");
+    ASSERT_FALSE(records.recordWin(3, false));
+    clock.time.second = 10;
+    ASSERT_FALSE(records.recordWin(3, true));
+    EXPECT_EQ(count(3), 2);
+    EXPECT_EQ(log(), kBom + kHeaderLine + "1,2026-05-01T14:03:09,3,数量,4,否,中奖\r\n" +
+                         "2,2026-05-01T14:03:10,3,数量,3,是,中奖\r\n");
+}
+
+TEST_F(LoggedRecords, probabilityWinsHaveNoStock) {
+    writeSettings("[zbt]\r\nlx=真\r\n");
+    ASSERT_FALSE(records.addWin(6));
+    EXPECT_EQ(log(), kBom + kHeaderLine + "1,2026-05-01T14:03:09,6,概率,,否,中奖\r\n");
+}
+
+TEST_F(LoggedRecords, theDrawMarkerIsLoggedThroughThePrizeDraw) {
+    writeSettings("[zbt]\r\n一=0\r\n二=2\r\n三=2\r\n");
+    testing::FixedClock ticks;
+    draw::PrizeDraw prizeDraw(records, ticks);
+    prizeDraw.armMarker();
+    ASSERT_GT(prizeDraw.buildCandidates(), 0);
+    const int first = prizeDraw.select();
+    ASSERT_FALSE(prizeDraw.recordWin(first));
+    prizeDraw.buildCandidates();
+    ASSERT_FALSE(prizeDraw.recordWin(prizeDraw.select()));
+    const auto entries = drawlog::parse(log());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].slot, 2);
+    EXPECT_TRUE(entries[0].designated);
+    EXPECT_FALSE(entries[1].designated);
+}
+
+TEST_F(LoggedRecords, undoTakesBackTheLastWinOnceAndLogsIt) {
+    writeSettings("[zbt]\r\n二=5\r\n七=5\r\n");
+    ASSERT_FALSE(records.recordWin(2, false));
+    ASSERT_FALSE(records.recordWin(7, false));
+    std::optional<Entry> undone;
+    clock.time.minute = 30;
+    ASSERT_FALSE(records.undoLastWin(undone));
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->slot, 7);
+    EXPECT_EQ(count(7), 0);
+    EXPECT_EQ(count(2), 1);
+    ASSERT_FALSE(records.undoLastWin(undone));
+    EXPECT_EQ(undone->slot, 2);
+    EXPECT_EQ(count(2), 0);
+    ASSERT_FALSE(records.undoLastWin(undone));
+    EXPECT_FALSE(undone);
+    EXPECT_EQ(log(), kBom + kHeaderLine + "1,2026-05-01T14:03:09,2,数量,4,否,中奖\r\n" +
+                         "2,2026-05-01T14:03:09,7,数量,4,否,中奖\r\n" +
+                         "2,2026-05-01T14:30:09,7,数量,5,否,撤销\r\n" +
+                         "1,2026-05-01T14:30:09,2,数量,5,否,撤销\r\n");
+    // The next win gets a number of its own.
+    ASSERT_FALSE(records.recordWin(2, false));
+    EXPECT_EQ(drawlog::parse(log()).back().drawNumber, 3);
+}
+
+TEST_F(LoggedRecords, undoNeverTakesACountBelowZero) {
+    ASSERT_FALSE(records.recordWin(4, false));
+    store.clearResults();
+    std::optional<Entry> undone;
+    ASSERT_FALSE(records.undoLastWin(undone));
+    EXPECT_TRUE(undone);
+    EXPECT_EQ(count(4), 0);
+}
+
+TEST_F(LoggedRecords, aLogThatCannotBeWrittenLeavesTheCountsAsTheyWere) {
+    // A folder where the log should be: no line can be appended.
+    ASSERT_EQ(::mkdir(records.logPath().c_str(), 0755), 0);
+    EXPECT_TRUE(records.recordWin(1, false));
+    EXPECT_EQ(count(1), 0);
+
+    writeFile(store.resultsPath(), "[zjjg]\r\nj1=3\r\n");
+    const std::string before = results();
+    EXPECT_TRUE(records.recordWin(1, false));
+    EXPECT_EQ(results(), before);
+}
+
+TEST_F(LoggedRecords, anUndoThatCannotBeLoggedLeavesTheCountsAsTheyWere) {
+    ASSERT_FALSE(records.recordWin(5, false));
+    const std::string resultsBefore = results();
+    const std::string logBefore = log();
+    // The log can still be read but no longer written.
+    ASSERT_EQ(::rename(records.logPath().c_str(), (dir.path() + "/saved").c_str()), 0);
+    ASSERT_EQ(::mkdir(records.logPath().c_str(), 0755), 0);
+    std::optional<Entry> undone;
+    EXPECT_TRUE(records.undoLastWin(undone));
+    EXPECT_FALSE(undone);
+    EXPECT_EQ(results(), resultsBefore);
+    EXPECT_EQ(count(5), 1);
+    EXPECT_EQ(readFile(dir.path() + "/saved"), logBefore);
+}
+
+}  // namespace
+}  // namespace rotafor
