@@ -35,7 +35,7 @@ protected:
     std::vector<Heard> heard;
 };
 
-enum class Kind { Fifo, LinkToDevZero, Directory, LargerThanLimit };
+enum class Kind { LinkToDevZero, Directory, LargerThanLimit };
 
 struct HostileCase {
     const char* name;
@@ -45,9 +45,6 @@ struct HostileCase {
 
 void make(const std::string& path, Kind kind) {
     switch (kind) {
-        case Kind::Fifo:
-            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-            break;
         case Kind::LinkToDevZero:
             ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
             break;
@@ -94,8 +91,8 @@ const std::error_code kNotRegular = FileRefusal::NotRegularFile;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileFileTest,
-    ::testing::Values(HostileCase{"Fifo", Kind::Fifo, kNotRegular},
-                      HostileCase{"LinkToDevZero", Kind::LinkToDevZero, kNotRegular},
+    // A FIFO has its own test with a short time limit (fifo_open_test.cpp).
+    ::testing::Values(HostileCase{"LinkToDevZero", Kind::LinkToDevZero, kNotRegular},
                       HostileCase{"Directory", Kind::Directory,
                                   std::make_error_code(std::errc::is_a_directory)}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -146,13 +143,8 @@ TEST_F(RegularFileTest, UnreadableFileIsTold) {
     EXPECT_EQ(heard.size(), 1u);
 }
 
-TEST_F(RegularFileTest, OpenGivesADescriptorOnlyForARegularFile) {
-    const std::string fifo = dir.file("bjyy.mp3");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+TEST_F(RegularFileTest, OpenGivesADescriptorForARegularFile) {
     std::error_code error;
-    EXPECT_EQ(openRegularFile(fifo, kMediaFileLimit, error), -1);
-    EXPECT_EQ(error, kNotRegular);
-
     const std::string music = dir.file("real.mp3");
     testing::writeFile(music, "ID3");
     const int fd = openRegularFile(music, kMediaFileLimit, error);
@@ -162,6 +154,81 @@ TEST_F(RegularFileTest, OpenGivesADescriptorOnlyForARegularFile) {
     EXPECT_EQ(::read(fd, bytes, sizeof bytes), 3);
     ::close(fd);
 }
+
+// A file of `size` bytes that takes no room on the disk.
+void makeSparse(const std::string& path, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+    ::close(fd);
+}
+
+struct BoundCase {
+    const char* name;
+    std::size_t limit;
+    std::size_t size;
+    bool accepted;
+};
+
+class SizeBoundTest : public RegularFileTest, public ::testing::WithParamInterface<BoundCase> {};
+class OpenSizeBoundTest : public SizeBoundTest {};
+class ReadSizeBoundTest : public SizeBoundTest {};
+
+TEST_P(OpenSizeBoundTest, TakesAFileAtTheBoundAndRefusesOneByteMore) {
+    const std::string path = dir.file("bjyy.mp3");
+    makeSparse(path, GetParam().size);
+    std::error_code error;
+    const int fd = openRegularFile(path, GetParam().limit, error);
+    if (GetParam().accepted) {
+        ASSERT_GE(fd, 0) << error.message();
+        EXPECT_FALSE(error);
+        struct stat info {};
+        EXPECT_EQ(::fstat(fd, &info), 0);
+        EXPECT_EQ(static_cast<std::size_t>(info.st_size), GetParam().size);
+        ::close(fd);
+        EXPECT_TRUE(heard.empty());
+    } else {
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(error, kTooLarge);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].reason, kTooLarge);
+    }
+}
+
+TEST_P(ReadSizeBoundTest, TakesAFileAtTheBoundAndRefusesOneByteMore) {
+    const std::string path = dir.file("config.a");
+    makeSparse(path, GetParam().size);
+    std::string content;
+    const std::error_code error = readRegularFile(path, GetParam().limit, content);
+    if (GetParam().accepted) {
+        EXPECT_FALSE(error) << error.message();
+        EXPECT_EQ(content.size(), GetParam().size);
+    } else {
+        EXPECT_EQ(error, kTooLarge);
+        EXPECT_TRUE(content.empty());
+    }
+}
+
+const BoundCase kSmallBounds[] = {
+    {"EmptyFileNoBytesAllowed", 0, 0, true},
+    {"OneByteNoBytesAllowed", 0, 1, false},
+    {"SmallAtBound", 4096, 4096, true},
+    {"SmallOneOver", 4096, 4097, false},
+    {"ProfileAtBound", kProfileFileLimit, kProfileFileLimit, true},
+    {"ProfileOneOver", kProfileFileLimit, kProfileFileLimit + 1, false},
+};
+// Media files are opened and streamed, never read whole.
+const BoundCase kMediaBounds[] = {
+    {"MediaAtBound", kMediaFileLimit, kMediaFileLimit, true},
+    {"MediaOneOver", kMediaFileLimit, kMediaFileLimit + 1, false},
+};
+const auto kBoundName = [](const auto& row) {
+    return std::string(row.param.name);
+};
+
+INSTANTIATE_TEST_SUITE_P(Small, OpenSizeBoundTest, ::testing::ValuesIn(kSmallBounds), kBoundName);
+INSTANTIATE_TEST_SUITE_P(Media, OpenSizeBoundTest, ::testing::ValuesIn(kMediaBounds), kBoundName);
+INSTANTIATE_TEST_SUITE_P(Small, ReadSizeBoundTest, ::testing::ValuesIn(kSmallBounds), kBoundName);
 
 }  // namespace
 }  // namespace rotafor::io

@@ -42,6 +42,20 @@ private:
         QTest::keyClick(target, Qt::Key(key), modifiers);
     }
 
+    // What a remote sends while its key is held down: the same press again, marked as a
+    // repeat, then one release.
+    static void repeat(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY2(target != nullptr, "nothing has the keyboard");
+        QKeyEvent held(QEvent::KeyPress, key, modifiers, QString(), true);
+        QApplication::sendEvent(target, &held);
+    }
+    static void release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY2(target != nullptr, "nothing has the keyboard");
+        QTest::keyRelease(target, Qt::Key(key), modifiers);
+    }
+
 private slots:
     void init() {
         m_data.emplace();
@@ -97,6 +111,56 @@ private slots:
         // next round has handed the keyboard back.
         press(key, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(button->text(), QStringLiteral("停止"));
+    }
+
+    void heldDrawKeyStartsOneDraw_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("PageDown") << int(Qt::Key_PageDown) << int(Qt::NoModifier);
+        QTest::newRow("PageUp") << int(Qt::Key_PageUp) << int(Qt::NoModifier);
+        QTest::newRow("Right") << int(Qt::Key_Right) << int(Qt::NoModifier);
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Enter (keypad)") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void heldDrawKeyStartsOneDraw() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const auto held = Qt::KeyboardModifiers(modifiers);
+        QVERIFY(drawButtonHasFocus());
+
+        // Repeats alone, as when the key went down before the stage had the keyboard.
+        for (int i = 0; i < 3; ++i) {
+            repeat(key, held);
+            QVERIFY2(!m_stage->drawControl().isRunning(), "a repeated press started a draw");
+        }
+        release(key, held);
+
+        press(key, held);
+        QVERIFY(m_stage->drawControl().isRunning());
+        for (int i = 0; i < 5; ++i) {
+            repeat(key, held);
+            QVERIFY2(m_stage->drawControl().isRunning(),
+                     qPrintable(QStringLiteral("repeat %1 stopped the draw").arg(i + 1)));
+            // A stop would leave the final tick only.
+            QVERIFY(m_stage->drawControl().ticksLeft() > 1);
+            QCOMPARE(components().drawButton->text(), QStringLiteral("停止"));
+        }
+        release(key, held);
+        QVERIFY(m_stage->drawControl().isRunning());
+    }
+
+    void heldBlankKeyBlanksOnce() {
+        QVERIFY(drawButtonHasFocus());
+        press(Qt::Key_B);
+        QVERIFY(blind()->isVisible());
+        for (int i = 0; i < 5; ++i) {
+            repeat(Qt::Key_B);
+            QVERIFY2(blind()->isVisible(),
+                     qPrintable(QStringLiteral("repeat %1 brought the stage back").arg(i + 1)));
+        }
+        release(Qt::Key_B);
+        QVERIFY(blind()->isVisible());
+        QVERIFY(!m_stage->drawControl().isRunning());
     }
 
     void keysWithCtrlDoNothing() {

@@ -248,6 +248,76 @@ private slots:
         const QString failure = runPython(check, {target});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
+
+    // Both exports of a log that holds every kind of field: row by row and column by column
+    // the workbook's cell is the CSV's field (a missing cell an empty field), and the numbers
+    // are numbers a spreadsheet can add up.
+    void everyCellOfTheWorkbookIsTheCsvField() {
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        using drawlog::Entry;
+        using drawlog::Kind;
+        const auto quantity = draw::DrawMode::Quantity;
+        const auto probability = draw::DrawMode::Probability;
+        const std::vector<Entry> entries = {
+            {Kind::Win, 1, "2026-05-01T14:03:09", 3, quantity, 47, false},
+            {Kind::Win, 2, "2026-05-01T14:05:10", 8, quantity, 0, true},
+            {Kind::Undo, 2, "2026-05-01T14:06:11", 8, quantity, 0, true},
+            {Kind::Win, 3, "2026-05-01T14:07:12", 5, probability, std::nullopt, false},
+            {Kind::Win, 14, "2026-05-01T14:08:13", 6, probability, std::nullopt, true},
+            {Kind::Undo, 14, "2026-05-01T14:09:14", 6, probability, std::nullopt, true},
+            {Kind::Win, 15, "2026-05-01T23:59:59", 1, quantity, 123456789012, false},
+        };
+        for (const Entry& entry : entries) {
+            QVERIFY(!drawlog::append(log.logPath(), entry));
+        }
+        const QString csv = m_data->filePath(QStringLiteral("记录.csv"));
+        const QString workbook = m_data->filePath(QStringLiteral("记录.xlsx"));
+        exportTo(log, csv);
+        exportTo(log, workbook);
+        QCOMPARE(m_messages->requests().size(), 0);
+
+        const QString check = QStringLiteral(
+            "import csv, re, sys, zipfile\n"
+            "import xml.etree.ElementTree as ET\n"
+            "M = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
+            "z = zipfile.ZipFile(sys.argv[1])\n"
+            "def text(node):\n"
+            "    return ''.join(t.text or '' for t in node.iter(M + 't'))\n"
+            "shared = [text(si) for si in ET.fromstring(z.read('xl/sharedStrings.xml'))"
+            ".iter(M + 'si')]\n"
+            "cells, numbers = {}, set()\n"
+            "for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter(M + 'c'):\n"
+            "    letters, row = re.fullmatch(r'([A-Z]+)([0-9]+)', c.get('r')).groups()\n"
+            "    column = 0\n"
+            "    for letter in letters:\n"
+            "        column = column * 26 + ord(letter) - 64\n"
+            "    kind, value = c.get('t'), c.find(M + 'v')\n"
+            "    if kind == 's':\n"
+            "        cell = shared[int(value.text)]\n"
+            "    elif kind in ('str', 'inlineStr'):\n"
+            "        cell = text(c) if kind == 'inlineStr' else value.text\n"
+            "    else:\n"
+            "        cell = value.text\n"
+            "        numbers.add((int(row), column - 1))\n"
+            "    cells[(int(row), column - 1)] = cell or ''\n"
+            "rows = list(csv.reader(open(sys.argv[2], encoding='utf-8-sig', newline='')))\n"
+            "assert len(rows) == 8, rows\n"
+            "last = max(r for r, _ in cells)\n"
+            "assert last == len(rows), 'the workbook has %d rows, the CSV %d' % (last, len(rows))\n"
+            "wide = max(c for _, c in cells) + 1\n"
+            "assert wide == len(rows[0]), 'the workbook has %d columns, the CSV %d' % "
+            "(wide, len(rows[0]))\n"
+            "for number, fields in enumerate(rows, 1):\n"
+            "    got = [cells.get((number, column), '') for column in range(len(fields))]\n"
+            "    assert got == fields, 'row %d: workbook %s, CSV %s' % (number, got, fields)\n"
+            "    for column, field in enumerate(fields):\n"
+            "        if number > 1 and re.fullmatch(r'-?[0-9]+', field):\n"
+            "            assert (number, column) in numbers, 'row %d column %d: %s is text' % "
+            "(number, column + 1, field)\n");
+        const QString failure = runPython(check, {workbook, csv});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
 };
 
 QTEST_MAIN(DrawLogWindowTest)
