@@ -91,11 +91,17 @@ int main(int argc, char** argv) {
 
     const rotafor::io::FolderLock lock(dataDirectoryBytes);
     if (lock.state() == rotafor::io::FolderLock::State::HeldElsewhere) {
-        rotafor::services::messageBox(
-            QStringLiteral("这个数据文件夹已经有一个 Rotafor 在使用，请使用已打开的那个窗口。"
-                           "\r\n文件夹：") +
-                rotafor::services::displayPath(dataDirectoryBytes),
-            rotafor::services::MessageBoxStyle::IconExclamation, QStringLiteral("Rotafor信息提示"));
+        const QString refusal =
+            QStringLiteral(
+                "这个数据文件夹已经有一个 Rotafor 在使用，请使用已打开的那个窗口。"
+                "\r\n文件夹：") +
+            rotafor::services::displayPath(dataDirectoryBytes);
+        // Also for whoever started it from a terminal or a script.
+        std::fprintf(
+            stderr, "rotafor: %s\n",
+            qPrintable(QString(refusal).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+        rotafor::services::messageBox(refusal, rotafor::services::MessageBoxStyle::IconExclamation,
+                                      QStringLiteral("Rotafor信息提示"));
         return 1;
     }
     rotafor::services::tellOperatorOfIgnoredFiles();
