@@ -6,6 +6,7 @@
 #include <QAudioSink>
 #include <QMediaDevices>
 #include <QSoundEffect>
+#include <QTimer>
 
 #include "framework/audio/music_decoding.h"
 #include "framework/audio/pcm_loop.h"
@@ -15,6 +16,9 @@
 
 namespace rotafor::services {
 namespace {
+
+constexpr qint64 kMusicBufferMicroseconds = 1'000'000;
+constexpr int kDecodingPollMs = 20;
 
 // A regular file of a sane size; anything else in its place is told to the operator once.
 bool isPlayableFile(const QString& path) {
@@ -117,10 +121,22 @@ void MultimediaSoundPlayer::startOutput() {
         !m_decoding->sound()->format.isValid()) {
         return;
     }
+    const QAudioFormat format = m_decoding->sound()->format;
+    // An output started before the decoder is a buffer ahead would be filled up with silence
+    // (a gap at the first draw on a busy machine); decoding a second takes a moment.
+    if (!m_decoding->sound()->complete &&
+        m_decoding->sound()->samples.size() < format.bytesForDuration(kMusicBufferMicroseconds)) {
+        QTimer::singleShot(kDecodingPollMs, this, &MultimediaSoundPlayer::startOutput);
+        return;
+    }
     m_loop = new PcmLoop(m_decoding->sound(), m_musicPasses, this);
     m_loop->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    m_output =
-        new QAudioSink(QMediaDevices::defaultAudioOutput(), m_decoding->sound()->format, this);
+    m_output = new QAudioSink(QMediaDevices::defaultAudioOutput(), format, this);
+    // The output is fed from this (the user interface) thread. With the default of about
+    // 150 ms in hand, a busy moment of the stage (fireworks, a loaded machine) left gaps of
+    // silence; the sound server grants about half a second of the second asked for, which
+    // covers them. A stop still ends the music at once: stopOutput() drops what is in hand.
+    m_output->setBufferSize(format.bytesForDuration(kMusicBufferMicroseconds));
     connect(m_output, &QAudioSink::stateChanged, this, &MultimediaSoundPlayer::outputStateChanged);
     m_output->start(m_loop);
 }

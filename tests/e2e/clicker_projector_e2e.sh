@@ -19,7 +19,7 @@ start_display() {
     Xvfb -displayfd 3 -screen 0 "${laptop}x24" -screen 1 "${projector}x24" -nolisten tcp \
         3>"$work/display" >/dev/null 2>&1 &
     pids+=($!)
-    wait_for "an X display" 100 test -s "$work/display"
+    wait_for "an X display" 300 test -s "$work/display"
     display=":$(cat "$work/display")"
     export DISPLAY="$display.0"
 }
@@ -95,7 +95,7 @@ draw_with_key() {
     keep "$last" "spinning-$1"
     xdotool key "$1"
     # The spin runs for minutes unless stopped, so a quick win is the key's stop.
-    wait_for "the win after $1" 20 results_changed
+    wait_for "the win after $1" 50 results_changed
     local slot
     slot=$(diff <(echo "$before") <(results) | sed -n 's/^> j\([1-8]\)=.*/\1/p' || true)
     [ -n "$slot" ] || fail "no win recorded after $1"
@@ -114,7 +114,7 @@ scenario="projector-clicker"
 start_display
 make_data 1 'screen#2'
 start_rotafor
-wait_for "the stage over the whole projector" 150 fills_screen 1 "$projector"
+wait_for "the stage over the whole projector" 300 fills_screen 1 "$projector"
 stage=$(stage_on 1)
 # The remote's keys go where the X keyboard focus is; the operator clicks the stage once.
 xdotool windowfocus --sync "$stage"
@@ -176,7 +176,7 @@ scenario="gone-screen"
 start_display
 make_data 2 'HDMI-9'
 start_rotafor
-wait_for "the stage over the whole laptop screen" 150 fills_screen 0 "$laptop"
+wait_for "the stage over the whole laptop screen" 300 fills_screen 0 "$laptop"
 finish_scenario
 
 echo "e2e clicker and projector: $passed passed, 0 failed"

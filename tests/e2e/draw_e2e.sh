@@ -16,17 +16,21 @@ source "$(dirname "$(readlink -f "$0")")/e2e_session.sh"
 
 has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
+# The bounds of the waits for an X server, openbox and Rotafor to start hold on a loaded
+# machine: beside builds and busy loops (load 12 on 2 cores) Xvfb took up to 5.6 s to take
+# clients and openbox up to 5.5 s more to manage the screen (0.6 s each when idle), a few
+# hundred round trips that each wait for a turn on the processor.
 start_display() {
     : >"$work/display"
     Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" \
         >/dev/null 2>&1 &
     pids+=($!)
-    wait_for "an X display" 100 test -s "$work/display"
+    wait_for "an X display" 300 test -s "$work/display"
     export DISPLAY=":$(cat "$work/display")"
     if [ "$1" = openbox ]; then
         openbox --sm-disable >/dev/null 2>&1 &
         pids+=($!)
-        wait_for "openbox" 100 has_window_manager
+        wait_for "openbox" 300 has_window_manager
     fi
 }
 
@@ -52,7 +56,7 @@ start_rotafor() {
     QT_QPA_PLATFORM=xcb "$rotafor" --data-dir "$data" >"$work/rotafor.log" 2>&1 &
     rotafor_pid=$!
     pids+=($rotafor_pid)
-    wait_for "the stage window" 150 stage_id
+    wait_for "the stage window" 300 stage_id
     stage=$(stage_id)
 }
 
@@ -179,7 +183,7 @@ scenario="openbox-fullscreen"
 start_display openbox
 make_data 2 全屏
 start_rotafor
-wait_for "the full-screen stage" 50 bash -c "xwininfo -id $stage | grep -q 'Width: $width'"
+wait_for "the full-screen stage" 100 bash -c "xwininfo -id $stage | grep -q 'Width: $width'"
 read_inside
 draw_once 1
 finish_scenario
@@ -199,7 +203,7 @@ frame_fits() {
         [ $((inside_w + left + right)) = $((width - 20)) ] &&
         [ $((inside_h + top + bottom)) = $((height - 20)) ]
 }
-wait_for "the frame at 0,0 and $((width - 20))x$((height - 20))" 50 frame_fits
+wait_for "the frame at 0,0 and $((width - 20))x$((height - 20))" 100 frame_fits
 draw_once 1
 # A message box (关于, the 12th item of the stage's menu) gets a caption and a close box
 # from openbox, but no minimise or maximise button.
@@ -230,7 +234,7 @@ inside_fits() {
     read_inside
     [ "$inside_w,$inside_h" = "$((width - 20)),$((height - 20))" ]
 }
-wait_for "the window at $((width - 20))x$((height - 20))" 50 inside_fits
+wait_for "the window at $((width - 20))x$((height - 20))" 100 inside_fits
 draw_once 1
 finish_scenario
 

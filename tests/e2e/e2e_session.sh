@@ -23,13 +23,23 @@ fail() {
     exit 1
 }
 
-# wait_for WHAT TENTHS COMMAND...: polls every 0.1 s, fails after TENTHS tries.
+# wait_for WHAT TENTHS COMMAND...: polls every 0.1 s, fails after TENTHS tries. Each wait's
+# time goes to $E2E_WAIT_LOG when it is set (the figures under load in tests/README.md come
+# from there), and a wait that used more than half of its bound is printed.
 wait_for() {
-    local what=$1 tries=$2 i
+    local what=$1 tries=$2 i start=${EPOCHREALTIME/[.,]/} waited
     shift 2
     for ((i = 0; i < tries; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
+        if "$@" >/dev/null 2>&1; then
+            waited=$(((${EPOCHREALTIME/[.,]/} - start) / 1000))
+            [ -z "${E2E_WAIT_LOG:-}" ] || echo "$waited $((tries * 100)) $what" >>"$E2E_WAIT_LOG"
+            [ $((waited * 2)) -le $((tries * 100)) ] ||
+                echo "slow: $what after $waited ms (bound $((tries * 100)) ms of polling)"
+            return 0
+        fi
         sleep 0.1
     done
-    fail "timed out waiting for $what"
+    waited=$(((${EPOCHREALTIME/[.,]/} - start) / 1000))
+    [ -z "${E2E_WAIT_LOG:-}" ] || echo "$waited $((tries * 100)) $what TIMED OUT" >>"$E2E_WAIT_LOG"
+    fail "timed out waiting for $what ($waited ms)"
 }

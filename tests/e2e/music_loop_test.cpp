@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QAction>
+#include <QAudioDecoder>
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QCheckBox>
@@ -79,6 +80,27 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(!QMediaDevices::audioOutputs().isEmpty(),
                                   "the sound server offers no output", 10000);
 
+        // The first decoder in a fresh home makes GStreamer build its plugin registry, which
+        // holds up the program for seconds on a loaded machine (11 s at load 12 here): an
+        // event PC does that once, at its first music ever, so it is done before the clock
+        // runs.
+        {
+            QAudioDecoder decoder;
+            bool finished = false;
+            connect(&decoder, &QAudioDecoder::bufferReady, &decoder, [&] { decoder.read(); });
+            connect(&decoder, &QAudioDecoder::finished, &decoder, [&] { finished = true; });
+            connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &decoder,
+                    [&] { finished = true; });
+            QAudioFormat format;
+            format.setSampleRate(44100);
+            format.setChannelCount(2);
+            format.setSampleFormat(QAudioFormat::Int16);
+            decoder.setAudioFormat(format);
+            decoder.setSource(QUrl::fromLocalFile(music));
+            decoder.start();
+            QTRY_VERIFY2_WITH_TIMEOUT(finished, "GStreamer does not start", 120000);
+        }
+
         testing::DataFolder data;
         data.writeSettings("[zbt]\r\nlx=真\r\n禁用特效=真\r\n");
         QFile source(music);
@@ -122,8 +144,8 @@ private slots:
             auto* player = dynamic_cast<services::MultimediaSoundPlayer*>(&stage.sound());
             QVERIFY(player != nullptr);
             for (const QAudioSink* output : player->findChildren<QAudioSink*>()) {
-                qInfo("music output: state %d, error %d", int(output->state()),
-                      int(output->error()));
+                qInfo("music output: state %d, error %d, buffer %lld bytes", int(output->state()),
+                      int(output->error()), qlonglong(output->bufferSize()));
             }
             times.stopMs = now();
             control.stopRequest();
