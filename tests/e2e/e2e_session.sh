@@ -24,22 +24,23 @@ fail() {
 }
 
 # wait_for WHAT TENTHS COMMAND...: polls every 0.1 s, fails after TENTHS tries. Each wait's
-# time goes to $E2E_WAIT_LOG when it is set (the figures under load in tests/README.md come
-# from there), and a wait that used more than half of its bound is printed.
+# time and tries go to $E2E_WAIT_LOG when it is set (the figures under load in
+# tests/README.md come from there), and a wait that needed more than half of its tries is
+# printed.
 wait_for() {
     local what=$1 tries=$2 i start=${EPOCHREALTIME/[.,]/} waited
     shift 2
-    for ((i = 0; i < tries; i++)); do
+    for ((i = 1; i <= tries; i++)); do
         if "$@" >/dev/null 2>&1; then
             waited=$(((${EPOCHREALTIME/[.,]/} - start) / 1000))
-            [ -z "${E2E_WAIT_LOG:-}" ] || echo "$waited $((tries * 100)) $what" >>"$E2E_WAIT_LOG"
-            [ $((waited * 2)) -le $((tries * 100)) ] ||
-                echo "slow: $what after $waited ms (bound $((tries * 100)) ms of polling)"
+            [ -z "${E2E_WAIT_LOG:-}" ] || echo "$i $tries $waited $what" >>"$E2E_WAIT_LOG"
+            [ $((i * 2)) -le "$tries" ] ||
+                echo "slow: $what after $waited ms, try $i of $tries"
             return 0
         fi
         sleep 0.1
     done
     waited=$(((${EPOCHREALTIME/[.,]/} - start) / 1000))
-    [ -z "${E2E_WAIT_LOG:-}" ] || echo "$waited $((tries * 100)) $what TIMED OUT" >>"$E2E_WAIT_LOG"
-    fail "timed out waiting for $what ($waited ms)"
+    [ -z "${E2E_WAIT_LOG:-}" ] || echo "$tries $tries $waited $what TIMED OUT" >>"$E2E_WAIT_LOG"
+    fail "timed out waiting for $what ($waited ms, $tries tries)"
 }
