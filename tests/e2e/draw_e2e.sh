@@ -112,17 +112,15 @@ draw_once() {
     local stopped
     stopped=$(date +%s%3N)
     wait_for "the win in the results file" 50 results_changed
-    # Shots first, while the show runs; they are looked at afterwards.
-    local final=() show=() i
-    for i in 1 2 3; do
-        shot
-        final+=("$last")
-    done
-    while [ $(($(date +%s%3N) - stopped)) -lt 3200 ]; do
-        sleep 0.3
+    # Shots first, while the show runs (3.5 s from the stop); they are looked at afterwards.
+    # The first ones also show the winner picture from the final tick on. A shot takes a
+    # second on a loaded machine, so they follow one another without a pause.
+    local show=() i
+    while [ ${#show[@]} -eq 0 ] || [ $(($(date +%s%3N) - stopped)) -lt 3200 ]; do
         shot
         show+=("$last")
     done
+    local final=("${show[@]:0:3}")
     keep "${final[0]}" "final$1"
     # From the final tick on, the winner picture shows the winning prize.
     won=$(diff <(echo "$before") <(results) | sed -n 's/^> j\([1-8]\)=.*/\1/p' || true)
