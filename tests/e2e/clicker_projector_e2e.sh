@@ -115,7 +115,10 @@ start_display
 make_data 1 'screen#2'
 start_rotafor
 wait_for "the stage over the whole projector" 300 fills_screen 1 "$projector"
-stage=$(stage_on 1)
+# Sets `stage`; repeated like a wait, since a search fails now and then while windows come
+# and go.
+find_stage_on() { stage=$(stage_on "$1") && [ -n "$stage" ]; }
+wait_for "the stage's window on the projector" 50 find_stage_on 1
 # The remote's keys go where the X keyboard focus is; the operator clicks the stage once.
 xdotool windowfocus --sync "$stage"
 # The fireworks move while they last: the show is over when two shots in a row are the same.

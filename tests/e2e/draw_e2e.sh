@@ -51,13 +51,15 @@ make_data() {
 }
 
 stage_id() { xdotool search --onlyvisible --name '^Rotafor' | head -1; }
+# Sets `stage`. A search fails now and then while windows come and go (a window gone between
+# being listed and being looked at), so it is repeated like any wait.
+find_stage() { stage=$(stage_id) && [ -n "$stage" ]; }
 
 start_rotafor() {
     QT_QPA_PLATFORM=xcb "$rotafor" --data-dir "$data" >"$work/rotafor.log" 2>&1 &
     rotafor_pid=$!
     pids+=($rotafor_pid)
-    wait_for "the stage window" 300 stage_id
-    stage=$(stage_id)
+    wait_for "the stage window" 300 find_stage
 }
 
 # The stage's inside on the screen: sets inside_x, inside_y, inside_w, inside_h.
@@ -210,8 +212,8 @@ menu_open() { [ "$(xdotool search --onlyvisible --class rotafor | wc -l)" -ge 2 
 xdotool mousemove $((inside_x + 40)) $((inside_y + 300)) click 3
 wait_for "the stage's menu" 50 menu_open
 xdotool key --delay 30 Down Down Down Down Down Down Down Down Down Down Down Down Return
-wait_for "the 关于 box" 50 about_id
-about=$(about_id)
+find_about() { about=$(about_id) && [ -n "$about" ]; }
+wait_for "the 关于 box" 50 find_about
 actions_known() { xprop -id "$about" _NET_WM_ALLOWED_ACTIONS | grep -q CLOSE; }
 wait_for "the actions openbox allows on the 关于 box" 50 actions_known
 actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
