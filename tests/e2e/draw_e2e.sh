@@ -115,25 +115,30 @@ draw_once() {
     stopped=$(date +%s%3N)
     wait_for "the win in the results file" 50 results_changed
     # Shots first, while the show runs (3.5 s from the stop); they are looked at afterwards.
-    # The first ones also show the winner picture from the final tick on. A shot takes a
-    # second on a loaded machine, so they follow one another without a pause.
+    # A shot takes a second on a loaded machine, so they follow one another without a pause.
     local show=() i
     while [ ${#show[@]} -eq 0 ] || [ $(($(date +%s%3N) - stopped)) -lt 3200 ]; do
         shot
         show+=("$last")
     done
-    local final=("${show[@]:0:3}")
-    keep "${final[0]}" "final$1"
-    # From the final tick on, the winner picture shows the winning prize.
+    keep "${show[0]}" "final$1"
+    # From the final tick on, the winner picture shows the winning prize and keeps it. On a
+    # loaded machine the stage is painted a moment after the count is written (up to two
+    # seconds at load 20), so the first shots may still show the spin.
     won=$(diff <(echo "$before") <(results) | sed -n 's/^> j\([1-8]\)=.*/\1/p' || true)
     [ -n "$won" ] || fail "no win recorded"
     local winner_region="160x120+$((inside_x + winner_left + 20))+$((inside_y + winner_top + 20))"
-    local wrong
-    for i in "${final[@]}"; do
+    local wrong shown=0
+    for i in "${show[@]}"; do
         wrong=$(off_colour "$i" "$winner_region" "${colours[won - 1]}")
-        [ "$wrong" -lt 9600 ] ||
-            fail "winner picture does not show prize $won after the final tick ($wrong of 19200 pixels off)"
+        if [ "$wrong" -lt 9600 ]; then
+            shown=1
+        elif [ "$shown" = 1 ]; then
+            fail "winner picture no longer shows prize $won during the show ($wrong of 19200 pixels off)"
+        fi
     done
+    [ "$shown" = 1 ] ||
+        fail "winner picture does not show prize $won during the show ($wrong of 19200 pixels off)"
     # The show is seen over the stage ...
     local seen=0 most=0 count
     for i in "${show[@]}"; do
@@ -153,6 +158,9 @@ draw_once() {
     }
     wait_for "the end of the show" 40 gone
     keep "$last" "after$1"
+    wrong=$(off_colour "$last" "$winner_region" "${colours[won - 1]}")
+    [ "$wrong" -lt 9600 ] ||
+        fail "winner picture does not show prize $won after the show ($wrong of 19200 pixels off)"
     kill -0 "$rotafor_pid" 2>/dev/null || fail "Rotafor ended"
 }
 
