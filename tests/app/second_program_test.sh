@@ -35,9 +35,11 @@ before=$(snapshot)
 "$rotafor" --data-dir "$data" >"$work/second.out" 2>"$work/second.err" &
 second=$!
 pids+=($second)
-wait_for "a window of the second program" 600 windows_of "$second"
+# Sets `box`; a search that meets a window just gone is repeated like any wait.
+find_box() { box=$(windows_of "$second") && [ -n "$box" ]; }
+wait_for "a window of the second program" 600 find_box
 sleep 0.5 # a stage would be shown right after the lock was taken
-box=$(windows_of "$second")
+wait_for "the second program's windows" 50 find_box
 [ "$(xdotool getwindowname "$box")" = "Rotafor信息提示" ] ||
     fail "the second program shows windows other than the box: $(for w in $box; do xdotool getwindowname "$w"; done)"
 xdotool windowfocus --sync "$box"
@@ -55,5 +57,5 @@ grep -qF "文件夹：$data" "$work/second.err" ||
 after=$(snapshot)
 [ "$before" = "$after" ] || fail "the data folder changed: $(diff <(echo "$before") <(echo "$after"))"
 kill -0 "$first" 2>/dev/null || fail "the first program ended"
-[ -n "$(windows_of "$first")" ] || fail "the first program's stage is gone"
+wait_for "the first program's stage still there" 50 windows_of "$first"
 echo "second program: 1 passed, 0 failed"
