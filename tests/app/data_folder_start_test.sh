@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# One program per data folder, on a real X display: while one Rotafor runs on a folder, a
+# The data folder at start-up, on a real X display. One program per data folder: while one Rotafor runs on a folder, a
 # second one on the same --data-dir shows why in a box (and on the standard error), exits with
 # 1 and writes nothing. The same when the lock file cannot be opened (a symbolic link, a file
-# of mode 000 that belongs to another user). A data folder that cannot be made is told too.
-# Usage: one_program_per_folder_test.sh ROTAFOR
+# of mode 000 that belongs to another user). A data folder that cannot be made is told and
+# refused; a read-only one (a write-protected stick, made with a read-only bind mount where
+# the system allows one) is used and told: results cannot be saved there.
+# Usage: data_folder_start_test.sh ROTAFOR
 set -euo pipefail
 rotafor=$1
 
@@ -80,4 +82,28 @@ xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Retur
 wait "$second" || status=$?
 [ "$status" = 1 ] || fail "ended with $status, not 1"
 echo "$scenario: passed"
-echo "one program per folder: 4 passed, 0 failed"
+
+scenario=read-only-folder
+data="$work/data-read-only"
+mkdir -p "$data/奖品图片"
+printf '[zbt]\r\n一=5\r\n界面大小=窗口\r\n' | iconv -f UTF-8 -t GBK >"$data/config.a"
+if unshare -m true 2>/dev/null; then
+    before=$(snapshot)
+    unshare -m sh -c 'mount --bind -o ro "$1" "$1" && exec "$2" --data-dir "$1"' sh "$data" \
+        "$rotafor" >"$work/rotafor.log" 2>&1 &
+    first=$!
+    pids+=($first)
+    wait_for "the box about the read-only folder" 150 box_shown
+    grep -q "数据文件夹不能写入" "$work/rotafor.log" || fail "not told: $(cat "$work/rotafor.log")"
+    grep -q "\-\-data-dir" "$work/rotafor.log" || fail "no way to choose another folder told"
+    box=$(xdotool search --onlyvisible --name "^Rotafor信息提示$" | tail -1)
+    xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+    wait_for "the stage on the read-only folder" 150 stage_shown
+    kill "$first"
+    wait "$first" 2>/dev/null || true
+    [ "$(snapshot)" = "$before" ] || fail "the read-only folder changed"
+    echo "$scenario: passed"
+else
+    echo "$scenario: skipped (no mount namespace here)"
+fi
+echo "data folder at start-up: done, 0 failed"
