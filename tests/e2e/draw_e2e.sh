@@ -139,7 +139,15 @@ draw_once() {
     done
     [ "$shown" = 1 ] ||
         fail "winner picture does not show prize $won during the show ($wrong of 19200 pixels off)"
-    # The show is seen over the stage ...
+    # The show ends without leaving anything behind; the shots until then belong to it.
+    gone() {
+        shot
+        show+=("$last")
+        [ "$(changed "$idle" "$last")" -lt 100 ]
+    }
+    wait_for "the end of the show" 40 gone
+    # The show was seen over the stage: on a loaded machine it may be sparse in its first
+    # seconds, so every shot of it counts.
     local seen=0 most=0 count
     for i in "${show[@]}"; do
         count=$(changed "$idle" "$i")
@@ -151,12 +159,6 @@ draw_once() {
         [ "$seen" -ge 1 ] && break
     done
     [ "$seen" -ge 1 ] || fail "no fireworks seen over the stage (at most $most pixels changed)"
-    # ... and ends without leaving anything behind.
-    gone() {
-        shot
-        [ "$(changed "$idle" "$last")" -lt 100 ]
-    }
-    wait_for "the end of the show" 40 gone
     keep "$last" "after$1"
     wrong=$(off_colour "$last" "$winner_region" "${colours[won - 1]}")
     [ "$wrong" -lt 9600 ] ||
