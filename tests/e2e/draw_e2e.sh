@@ -28,7 +28,7 @@ start_display() {
     wait_for "an X display" 300 test -s "$work/display"
     export DISPLAY=":$(cat "$work/display")"
     if [ "$1" = openbox ]; then
-        openbox --sm-disable >/dev/null 2>&1 &
+        openbox --sm-disable >>"$work/openbox.log" 2>&1 &
         pids+=($!)
         wait_for "openbox" 300 has_window_manager
     fi

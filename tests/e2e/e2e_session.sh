@@ -20,6 +20,7 @@ scenario=""
 fail() {
     echo "FAIL ($scenario): $*"
     [ -f "$work/rotafor.log" ] && cat "$work/rotafor.log"
+    [ -s "$work/openbox.log" ] && echo "openbox:" && cat "$work/openbox.log"
     exit 1
 }
 
