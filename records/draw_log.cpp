@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "framework/profile/atomic_write.h"
+#include "records/csv_fields.h"
 
 namespace rotafor::drawlog {
 namespace {
@@ -20,19 +21,6 @@ constexpr std::string_view kNo = "否";
 constexpr std::string_view kWin = "中奖";
 constexpr std::string_view kUndo = "撤销";
 
-std::vector<std::string_view> splitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma - start));
-        if (comma == std::string_view::npos) {
-            return fields;
-        }
-        start = comma + 1;
-    }
-}
-
 template <typename Number>
 bool parseNumber(std::string_view text, Number& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -40,10 +28,11 @@ bool parseNumber(std::string_view text, Number& value) {
 }
 
 std::optional<Entry> parseLine(std::string_view line) {
-    const auto fields = splitFields(line);
-    if (fields.size() != 7) {
+    const std::vector<std::string> fieldTexts = csv::split(line);
+    if (fieldTexts.size() < 7) {
         return std::nullopt;
     }
+    const std::vector<std::string_view> fields(fieldTexts.begin(), fieldTexts.end());
     Entry entry;
     if (!parseNumber(fields[0], entry.drawNumber) || !parseNumber(fields[2], entry.slot) ||
         entry.slot < 1 || entry.slot > draw::kSlotCount) {
@@ -72,6 +61,10 @@ std::optional<Entry> parseLine(std::string_view line) {
     } else {
         return std::nullopt;
     }
+    std::string* const extras[] = {&entry.prizeName, &entry.prizeValue, &entry.reason};
+    for (size_t i = 0; i < std::size(extras) && 7 + i < fieldTexts.size(); ++i) {
+        *extras[i] = fieldTexts[7 + i];
+    }
     return entry;
 }
 
@@ -99,8 +92,13 @@ LocalTime SystemWallClock::now() {
     const std::time_t seconds = std::time(nullptr);
     std::tm local{};
     localtime_r(&seconds, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour,        local.tm_min,     local.tm_sec};
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            static_cast<int>(local.tm_gmtoff / 60)};
 }
 
 std::string isoText(const LocalTime& t) {
@@ -126,6 +124,10 @@ std::string formatLine(const Entry& entry) {
     line += entry.designated ? kYes : kNo;
     line += ',';
     line += entry.kind == Kind::Win ? kWin : kUndo;
+    for (const std::string* extra : {&entry.prizeName, &entry.prizeValue, &entry.reason}) {
+        line += ',';
+        line += csv::quoted(*extra);
+    }
     line += "\r\n";
     return line;
 }

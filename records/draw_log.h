@@ -16,7 +16,9 @@ namespace rotafor::drawlog {
 
 inline constexpr std::string_view kFileName = "中奖记录.csv";
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-inline constexpr std::string_view kHeader = "序号,时间,奖项,方式,剩余数量,指定结果,记录";
+// Columns after 记录 came later: lines of older logs end there and are read all the same.
+inline constexpr std::string_view kHeader =
+    "序号,时间,奖项,方式,剩余数量,指定结果,记录,奖品名称,奖品价值,原因";
 
 struct LocalTime {
     int year = 0;
@@ -25,6 +27,7 @@ struct LocalTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
+    int utcOffsetMinutes = 0;  // east of UTC, +480 for China
 };
 
 // The local date and time of the log lines. Tests replace it.
@@ -52,6 +55,9 @@ struct Entry {
     draw::DrawMode mode = draw::DrawMode::Quantity;
     std::optional<std::int64_t> stockLeft;  // quantity mode only
     bool designated = false;
+    std::string prizeName{};   // as the prize was called when the line was written
+    std::string prizeValue{};  // may be empty
+    std::string reason{};      // an undo's reason, as the operator gave it
     friend bool operator==(const Entry&, const Entry&) = default;
 };
 

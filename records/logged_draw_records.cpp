@@ -6,6 +6,7 @@
 
 #include "framework/profile/atomic_write.h"
 #include "framework/text/numbers.h"
+#include "records/log_times.h"
 
 namespace rotafor::settings {
 
@@ -40,6 +41,12 @@ std::optional<std::int64_t> LoggedDrawRecords::stockLeft(int slot, draw::DrawMod
         std::trunc(store_.prizeNumbers()[index] - store_.winCounts()[index]));
 }
 
+void LoggedDrawRecords::stamp(drawlog::Entry& entry) const {
+    entry.time = drawlog::logTimeText(clock_.now());
+    entry.prizeName = store_.prizeName(entry.slot);
+    entry.prizeValue = store_.prizeValue(entry.slot);
+}
+
 std::error_code LoggedDrawRecords::recordWin(int slot, bool designated) {
     if (slot < 1 || slot > draw::kSlotCount) {
         return std::make_error_code(std::errc::invalid_argument);
@@ -56,13 +63,10 @@ std::error_code LoggedDrawRecords::recordWin(int slot, bool designated) {
         return error;
     }
     const draw::DrawMode mode = drawMode();
-    const drawlog::Entry entry{drawlog::Kind::Win,
-                               drawlog::nextDrawNumber(entries),
-                               drawlog::isoText(clock_.now()),
-                               slot,
-                               mode,
-                               stockLeft(slot, mode),
-                               designated};
+    drawlog::Entry entry{
+        drawlog::Kind::Win, drawlog::nextDrawNumber(entries), {}, slot, mode, stockLeft(slot, mode),
+        designated};
+    stamp(entry);
     if (const auto error = drawlog::append(logPath(), entry)) {
         restore(results);
         return error;
@@ -70,7 +74,8 @@ std::error_code LoggedDrawRecords::recordWin(int slot, bool designated) {
     return {};
 }
 
-std::error_code LoggedDrawRecords::undoLastWin(std::optional<drawlog::Entry>& undone) {
+std::error_code LoggedDrawRecords::undoLastWin(std::optional<drawlog::Entry>& undone,
+                                               std::string_view reason) {
     undone.reset();
     std::vector<drawlog::Entry> entries;
     if (const auto error = drawlog::read(logPath(), entries)) {
@@ -90,13 +95,14 @@ std::error_code LoggedDrawRecords::undoLastWin(std::optional<drawlog::Entry>& un
         return error;
     }
     const draw::DrawMode mode = drawMode();
-    const drawlog::Entry entry{drawlog::Kind::Undo,
-                               win->drawNumber,
-                               drawlog::isoText(clock_.now()),
-                               win->slot,
-                               mode,
-                               stockLeft(win->slot, mode),
-                               win->designated};
+    drawlog::Entry entry{drawlog::Kind::Undo,        win->drawNumber, {}, win->slot, mode,
+                         stockLeft(win->slot, mode), win->designated};
+    stamp(entry);
+    if (!win->prizeName.empty()) {
+        entry.prizeName = win->prizeName;
+        entry.prizeValue = win->prizeValue;
+    }
+    entry.reason = std::string(reason);
     if (const auto error = drawlog::append(logPath(), entry)) {
         restore(results);
         return error;

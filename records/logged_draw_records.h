@@ -18,6 +18,7 @@ public:
         : store_(store), clock_(clock) {}
 
     std::string logPath() const;
+    const SettingsStore& settings() const { return store_; }
 
     draw::DrawMode drawMode() const override { return store_.drawMode(); }
     std::array<double, draw::kSlotCount> storedPrizeNumbers() const override {
@@ -28,8 +29,10 @@ public:
     std::error_code recordWin(int slot, bool designated) override;
 
     // Takes back the last win not yet undone: its count goes down by one (never below 0) and
-    // an undo line is appended. `undone` is the win taken back, empty when there was none.
-    std::error_code undoLastWin(std::optional<drawlog::Entry>& undone);
+    // an undo line is appended, with `reason`. `undone` is the win taken back, empty when
+    // there was none.
+    std::error_code undoLastWin(std::optional<drawlog::Entry>& undone,
+                                std::string_view reason = {});
 
 private:
     // The results file as it is now, to be put back if the log cannot follow a change.
@@ -40,6 +43,8 @@ private:
     std::error_code snapshot(ResultsSnapshot& results) const;
     void restore(const ResultsSnapshot& results) const;
     std::optional<std::int64_t> stockLeft(int slot, draw::DrawMode mode) const;
+    // The line's time, prize name and value as they are now.
+    void stamp(drawlog::Entry& entry) const;
 
     const SettingsStore& store_;
     drawlog::WallClock& clock_;
