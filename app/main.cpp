@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "app/export_command.h"
 #include "app/program_options.h"
 #include "app/simulate_command.h"
 #include "app/stage/stage_window.h"
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
         rotafor::services::pathFromNative(QByteArray::fromStdString(dataFolder.path)));
     const QString dataDirectory = runDirectory();
     const std::string dataDirectoryBytes = nativePath(dataDirectory).toStdString();
+
+    if (!options.exportLog.isEmpty()) {
+        return rotafor::exportLogCommand(argc, argv, dataDirectoryBytes, options.exportLog);
+    }
 
     if (options.simulateDraws) {
         std::printf("%s",
