@@ -50,12 +50,16 @@ std::string archiveFileName(const LocalTime& t) {
     return name.substr(0, name.size() - 4) + text;
 }
 
-std::error_code startNewEvent(const settings::SettingsStore& store, const LocalTime& now,
+std::error_code startNewEvent(settings::LoggedDrawRecords& records, const LocalTime& now,
                               NewEvent& done) {
     done = {};
+    const settings::SettingsStore& store = records.settings();
     const std::string directory = store.dataDirectory();
-    const std::string logPath = directory + "/" + std::string(kFileName);
+    const std::string logPath = records.logPath();
 
+    if (const auto error = records.reconcile().logError) {
+        return error;
+    }
     std::string results;
     const std::error_code resultsError = profile::readWholeFile(store.resultsPath(), results);
     const bool resultsExisted = !resultsError;
@@ -81,7 +85,7 @@ std::error_code startNewEvent(const settings::SettingsStore& store, const LocalT
         }
         syncDirectory(directory);
     };
-    if (const auto error = store.clearResults()) {
+    if (const auto error = records.startAfresh()) {
         putBack();
         return error;
     }

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "records/draw_log.h"
-#include "records/settings_store.h"
+#include "records/logged_draw_records.h"
 
 // A new event: the draw log of the one before is kept beside it as
 // "中奖记录-YYYYMMDD-HHMMSS.csv", a fresh log starts and the win counts go back to 0, all in
@@ -18,7 +18,9 @@ struct NewEvent {
     std::string archivePath;  // empty when there was no log to keep
 };
 
-std::error_code startNewEvent(const settings::SettingsStore& store, const LocalTime& now,
+// First brings the old log up to date with the counts (what it lacks, marked 补记); a log
+// that cannot take that is an error and nothing changes.
+std::error_code startNewEvent(settings::LoggedDrawRecords& records, const LocalTime& now,
                               NewEvent& done);
 
 }  // namespace rotafor::drawlog

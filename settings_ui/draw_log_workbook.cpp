@@ -97,9 +97,12 @@ private:
     ColumnWidths widths_;
 };
 
+// Every field of the log line in its column: numbers as numbers, the time as a date-time cell
+// (its offset from UTC in a column of its own), texts as texts.
 void writeLines(Sheet& sheet, const std::vector<drawlog::Entry>& entries, lxw_format* bold,
                 lxw_format* timeFormat) {
     std::vector<std::string> titles = csv::split(drawlog::kHeader);
+    const auto offsetColumn = static_cast<lxw_col_t>(titles.size());
     titles.emplace_back(kOffsetHeading);
     sheet.heading(titles, bold);
     lxw_row_t row = 1;
@@ -107,28 +110,28 @@ void writeLines(Sheet& sheet, const std::vector<drawlog::Entry>& entries, lxw_fo
         std::string line = drawlog::formatLine(entry);
         line.resize(line.size() - 2);  // CR LF
         const std::vector<std::string> fields = csv::split(line);
-        sheet.number(row, 0, entry.drawNumber);
-        if (const auto time = drawlog::parseLogTime(entry.time)) {
-            sheet.dateTime(row, 1, time->local, timeFormat);
-            if (time->hasOffset) {
-                sheet.text(row, 10, drawlog::offsetText(time->local.utcOffsetMinutes));
+        for (size_t i = 0; i < fields.size() && i < offsetColumn; ++i) {
+            const auto column = static_cast<lxw_col_t>(i);
+            if (i == 1) {
+                if (const auto time = drawlog::parseLogTime(entry.time)) {
+                    sheet.dateTime(row, column, time->local, timeFormat);
+                    if (time->hasOffset) {
+                        sheet.text(row, offsetColumn,
+                                   drawlog::offsetText(time->local.utcOffsetMinutes));
+                    }
+                    continue;
+                }
             }
-        } else {
-            sheet.text(row, 1, entry.time);
+            // 序号, 奖项, 剩余数量 and 奖品价值 are numbers where they hold one.
+            if (i == 0 || i == 2 || i == 4 || i == 9) {
+                sheet.numberOrText(row, column, fields[i]);
+            } else {
+                sheet.text(row, column, fields[i]);
+            }
         }
-        sheet.number(row, 2, entry.slot);
-        sheet.text(row, 3, fields[3]);
-        if (entry.stockLeft) {
-            sheet.number(row, 4, static_cast<double>(*entry.stockLeft));
-        }
-        sheet.text(row, 5, fields[5]);
-        sheet.text(row, 6, fields[6]);
-        sheet.text(row, 7, entry.prizeName);
-        sheet.numberOrText(row, 8, entry.prizeValue);
-        sheet.text(row, 9, entry.reason);
         ++row;
     }
-    sheet.finish(std::max<lxw_row_t>(row - 1, 1), static_cast<lxw_col_t>(titles.size() - 1));
+    sheet.finish(std::max<lxw_row_t>(row - 1, 1), offsetColumn);
 }
 
 void writeSummary(Sheet& sheet, const drawlog::Summary& summary, lxw_format* bold) {

@@ -311,13 +311,16 @@ void StageWindow::connectMenu() {
             this, m_settings, prizePictures(),
             [this](const draw::PrizeTable& table) { m_prizeDraw.setTable(table); });
     });
-    on("中奖结果", [this] { openResultsGate(this, m_settings, prizePictures()); });
+    on("中奖结果", [this] {
+        openResultsGate(this, m_settings, prizePictures(),
+                        [this] { return m_records.clearResults(); });
+    });
     on("转盘放大", [this] { enlargeWheel(wheel()); });
     on("全屏", [this] { applyFullScreenMode(); });
     on("窗口", [this] { applyWindowMode(); });
     on("适应屏幕", [this] { fitStageToScreen(*this); });
     on("中奖记录", [this] { openDrawLogGate(this, m_settings, m_records); });
-    on("新活动", [this] { openNewEventGate(this, m_settings, m_wallClock); });
+    on("新活动", [this] { openNewEventGate(this, m_records, m_wallClock); });
     on("帮助", [this] { showHelp(); });
     on("关于", [this] { showAbout(); });
     on("退出", [this] {

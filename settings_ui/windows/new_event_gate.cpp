@@ -13,9 +13,10 @@ const QString kCaption = QStringLiteral("新活动");
 
 }  // namespace
 
-void openNewEventGate(QWidget* stage, const settings::SettingsStore& store,
+void openNewEventGate(QWidget* stage, settings::LoggedDrawRecords& records,
                       drawlog::WallClock& clock) {
     (void)stage;
+    const settings::SettingsStore& store = records.settings();
     if (!askResultsPassword(store)) {
         return;
     }
@@ -28,7 +29,7 @@ void openNewEventGate(QWidget* stage, const settings::SettingsStore& store,
         return;
     }
     drawlog::NewEvent done;
-    if (const auto error = drawlog::startNewEvent(store, clock.now(), done)) {
+    if (const auto error = drawlog::startNewEvent(records, clock.now(), done)) {
         reportWriteFailure(QStringLiteral("新活动未能开始，中奖记录和中奖次数都没有改变"), error,
                            services::displayPath(store.dataDirectory()));
         return;

@@ -12,8 +12,8 @@ chmod u+w "$work"/*.a
 {
   printf '\xef\xbb\xbf序号,时间,奖项,方式,剩余数量,指定结果,记录\r\n'
   printf '1,2026-05-01T14:03:09,3,数量,4,否,中奖\r\n'
-  printf '2,2026-12-13 20:15:03+08:00,8,数量,58,是,中奖,"音箱, 蓝牙",199,\r\n'
-  printf '2,2026-12-13 20:16:40+08:00,8,数量,59,是,撤销,"音箱, 蓝牙",199,按错了\r\n'
+  printf '2,2026-12-13 20:15:03+08:00,8,数量,58,是,中奖,,"音箱, 蓝牙",199,\r\n'
+  printf '2,2026-12-13 20:16:40+08:00,8,数量,59,是,撤销,,"音箱, 蓝牙",199,按错了\r\n'
 } >"$work/中奖记录.csv"
 log_before=$(sha256sum "$work/中奖记录.csv")
 
@@ -36,8 +36,9 @@ book = openpyxl.load_workbook(sys.argv[1])
 lines, totals = book['中奖记录'], book['汇总']
 assert lines['B2'].value == datetime.datetime(2026, 5, 1, 14, 3, 9), lines['B2'].value
 assert lines['B3'].value == datetime.datetime(2026, 12, 13, 20, 15, 3), lines['B3'].value
-assert lines['H3'].value == '音箱, 蓝牙' and lines['J4'].value == '按错了'
-assert lines['K3'].value == '+08:00' and lines['K2'].value is None
+assert lines['I3'].value == '音箱, 蓝牙' and lines['K4'].value == '按错了', lines['I3'].value
+assert lines['J3'].value == 199, lines['J3'].value
+assert lines['L3'].value == '+08:00' and lines['L2'].value is None
 assert [c.value for c in totals[9]][5:7] == [1, 1], [c.value for c in totals[9]]
 PY
 

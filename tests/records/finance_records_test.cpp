@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "framework/text/gbk.h"
 #include "records/csv_fields.h"
@@ -171,13 +172,30 @@ TEST_F(FinanceRecords, summaryAddsUpPerPrizeAndInTotal) {
     EXPECT_FALSE(weights.totals.left);
 }
 
+// A clearing is no win and no undo; what is left follows the counts it reset.
+TEST_F(FinanceRecords, summaryAfterAClearing) {
+    writeSettings("[zbt]\r\n一=2\r\n二=0\r\n三=0\r\n四=0\r\n五=0\r\n六=0\r\n七=0\r\n八=0\r\n");
+    ASSERT_FALSE(records.recordWin(1, false));
+    ASSERT_FALSE(records.recordWin(1, false));
+    ASSERT_FALSE(records.clearResults());
+    ASSERT_FALSE(records.recordWin(1, false));
+    const auto lines = entries();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].kind, Kind::Clear);
+    const auto summary = drawlog::summarize(lines, drawlog::prizeSettings(store));
+    EXPECT_EQ(summary.prizes[0].won, 3);
+    EXPECT_EQ(summary.prizes[0].undone, 0);
+    EXPECT_EQ(summary.prizes[0].left, 1);
+    EXPECT_EQ(summary.totals.won, 3);
+}
+
 TEST_F(FinanceRecords, newEventArchivesTheLogAndClearsTheCounts) {
     writeSettings("[zbt]\r\n一=5\r\n");
     ASSERT_FALSE(records.recordWin(1, false));
     ASSERT_FALSE(records.recordWin(1, false));
     const std::string before = readFile(records.logPath());
     drawlog::NewEvent done;
-    ASSERT_FALSE(drawlog::startNewEvent(store, clock.time, done));
+    ASSERT_FALSE(drawlog::startNewEvent(records, clock.time, done));
     EXPECT_EQ(done.archivePath, dir.path() + "/中奖记录-20261213-201503.csv");
     EXPECT_EQ(readFile(done.archivePath), before);
     EXPECT_TRUE(entries().empty());
@@ -187,7 +205,7 @@ TEST_F(FinanceRecords, newEventArchivesTheLogAndClearsTheCounts) {
     // second keeps the first archive.
     ASSERT_FALSE(records.recordWin(1, false));
     EXPECT_EQ(entries().front().drawNumber, 1);
-    ASSERT_FALSE(drawlog::startNewEvent(store, clock.time, done));
+    ASSERT_FALSE(drawlog::startNewEvent(records, clock.time, done));
     EXPECT_EQ(done.archivePath, dir.path() + "/中奖记录-20261213-201503-2.csv");
     EXPECT_EQ(readFile(dir.path() + "/中奖记录-20261213-201503.csv"), before);
 }
@@ -223,12 +241,26 @@ TEST_F(FinanceRecords, aNewEventThatCannotClearTheCountsChangesNothing) {
     std::error_code error;
     {
         const TinyFileLimit limit(8);
-        error = drawlog::startNewEvent(store, clock.time, done);
+        error = drawlog::startNewEvent(records, clock.time, done);
     }
     EXPECT_TRUE(error);
     EXPECT_EQ(done.archivePath, "");
     EXPECT_EQ(readFile(records.logPath()), log);
     EXPECT_EQ(readFile(store.resultsPath()), results);
+    EXPECT_FALSE(std::ifstream(dir.path() + "/中奖记录-20261213-201503.csv").good());
+}
+
+// A log that cannot be brought up to date is not put aside: the counts it lacks would be lost
+// with the new event.
+TEST_F(FinanceRecords, aNewEventWaitsForALogThatCannotBeWritten) {
+    writeSettings("[zbt]\r\n一=5\r\n");
+    ASSERT_EQ(::mkdir(records.logPath().c_str(), 0755), 0);
+    ASSERT_FALSE(records.recordWin(1, false));  // counted, the line kept in jieguo.a
+    const std::string results = readFile(store.resultsPath());
+    drawlog::NewEvent done;
+    EXPECT_TRUE(drawlog::startNewEvent(records, clock.time, done));
+    EXPECT_EQ(readFile(store.resultsPath()), results);
+    EXPECT_EQ(store.winCounts()[0], 1.0);
     EXPECT_FALSE(std::ifstream(dir.path() + "/中奖记录-20261213-201503.csv").good());
 }
 

@@ -115,18 +115,22 @@ private slots:
         QCOMPARE(m_data->store().winCounts()[2], 1.0);
     }
 
-    void aLogThatCannotBeWrittenIsReportedAndTheWinNotCounted() {
+    // The count never waits for the log: the win counts, and the log's listener hears why
+    // its line could not be written.
+    void aLogThatCannotBeWrittenIsReportedAndTheWinCounted() {
         m_data->writeSettings(QStringLiteral("[zbt]\r\n一=0\r\n二=0\r\n三=1\r\n"));
         QVERIFY(QDir(m_data->path()).mkdir(QStringLiteral("中奖记录.csv")));
         StageWindow stage(m_data->path());
+        QList<settings::LogReport> heard;
+        stage.drawRecords().setLogListener(
+            [&heard](const settings::LogReport& report) { heard << report; });
         stage.components().panel.disableEffects->setChecked(true);
         stage.drawControl().startRequest();
         stage.drawControl().stopRequest();
         stage.drawControl().spinTick();
-        QCOMPARE(m_messages->requests().size(), 1);
-        QVERIFY2(m_messages->requests()[0].text.contains(QStringLiteral("未能记入中奖结果")),
-                 qPrintable(m_messages->requests()[0].text));
-        QCOMPARE(m_data->store().winCounts()[2], 0.0);
+        QCOMPARE(heard.size(), 1);
+        QVERIFY(heard[0].logError);
+        QCOMPARE(m_data->store().winCounts()[2], 1.0);
     }
 
     void menuItemAsksThePasswordOfTheResults() {
@@ -172,7 +176,7 @@ private slots:
         QCOMPARE(cell(table, 0, 0), QStringLiteral("3"));
         QCOMPARE(cell(table, 1, 5), QStringLiteral("是"));
         QCOMPARE(cell(table, 2, 1), QStringLiteral("2026-05-01 14:03:09"));
-        QCOMPARE(cell(table, 2, 7), QStringLiteral("平板电脑"));
+        QCOMPARE(cell(table, 2, 8), QStringLiteral("平板电脑"));
         QCOMPARE(cell(table, 2, 2), QStringLiteral("1"));
         QCOMPARE(cell(table, 0, 4), QStringLiteral("1"));  // 3 of slot 3, two drawn
         const QString totals = window.findChild<QLabel*>(QStringLiteral("标签_合计"))->text();
@@ -212,7 +216,7 @@ private slots:
         reason = QStringLiteral("  主持人按错了, 重抽 ");
         undo->click();
         QCOMPARE(store.winCounts()[2], 0.0);
-        QCOMPARE(cell(table, 0, 9), QStringLiteral("主持人按错了, 重抽"));
+        QCOMPARE(cell(table, 0, 10), QStringLiteral("主持人按错了, 重抽"));
         QCOMPARE(drawlog::parse(readLog(log)).back().reason, std::string("主持人按错了, 重抽"));
         reason = QString();  // no reason is fine too
         QCOMPARE(store.winCounts()[1], 1.0);
@@ -249,14 +253,14 @@ private slots:
             "raw = open(sys.argv[1], 'rb').read()\n"
             "assert raw.startswith(b'\\xef\\xbb\\xbf'), 'no byte order mark'\n"
             "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')))\n"
-            "assert rows[0] == ['序号','时间','奖项','方式','剩余数量','指定结果','记录',"
+            "assert rows[0] == ['序号','时间','奖项','方式','剩余数量','指定结果','记录','补记',"
             "'奖品名称','奖品价值','原因'], rows[0]\n"
             "assert [r[0] for r in rows[1:]] == ['1','2','2'], rows\n"
             "assert [r[2] for r in rows[1:]] == ['2','1','1'], rows\n"
             "assert [r[6] for r in rows[1:]] == ['中奖','中奖','撤销'], rows\n"
             "assert rows[2][5] == '是' and rows[2][3] == '数量' and rows[2][4] == '2', rows\n"
             "assert rows[1][1] == '2026-05-01 14:03:09+08:00', rows\n"
-            "assert rows[1][7] == '第2号奖品', rows\n");
+            "assert rows[1][8] == '第2号奖品', rows\n");
         const QString failure = runPython(check, {target});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
@@ -282,18 +286,18 @@ private slots:
             "assert book.sheetnames == ['中奖记录', '汇总'], book.sheetnames\n"
             "lines = book['中奖记录']\n"
             "head = [c.value for c in lines[1]]\n"
-            "assert head[:10] == ['序号','时间','奖项','方式','剩余数量','指定结果','记录',"
-            "'奖品名称','奖品价值','原因'], head\n"
+            "assert head == ['序号','时间','奖项','方式','剩余数量','指定结果','记录','补记',"
+            "'奖品名称','奖品价值','原因','UTC偏移'], head\n"
             "assert lines.max_row == 4, lines.max_row\n"
             "assert lines['A2'].value == 1 and lines['C2'].value == 3, lines['A2'].value\n"
             "assert lines['B2'].value == datetime.datetime(2026, 5, 1, 14, 3, 9), "
             "lines['B2'].value\n"
             "assert lines['B2'].is_date, lines['B2'].number_format\n"
-            "assert lines['E2'].value == 2 and lines['H2'].value == '电饭煲', lines['E2'].value\n"
-            "assert lines['I2'].value == 399.5, lines['I2'].value\n"
+            "assert lines['E2'].value == 2 and lines['I2'].value == '电饭煲', lines['E2'].value\n"
+            "assert lines['J2'].value == 399.5, lines['J2'].value\n"
             "assert lines['F3'].value == '是' and lines['G4'].value == '撤销', lines['G4'].value\n"
-            "assert lines['J4'].value == '重复', lines['J4'].value\n"
-            "assert lines['K2'].value == '+08:00', lines['K2'].value\n"
+            "assert lines['K4'].value == '重复', lines['K4'].value\n"
+            "assert lines['L2'].value == '+08:00', lines['L2'].value\n"
             "assert lines.freeze_panes == 'A2', lines.freeze_panes\n"
             "assert lines.auto_filter.ref and lines.auto_filter.ref.startswith('A1:'), "
             "lines.auto_filter.ref\n"
