@@ -115,22 +115,29 @@ private slots:
         QCOMPARE(m_data->store().winCounts()[2], 1.0);
     }
 
-    // The count never waits for the log: the win counts, and the log's listener hears why
-    // its line could not be written.
-    void aLogThatCannotBeWrittenIsReportedAndTheWinCounted() {
-        m_data->writeSettings(QStringLiteral("[zbt]\r\n一=0\r\n二=0\r\n三=1\r\n"));
+    // The count never waits for the log: the win counts, and the operator hears once, naming
+    // the log, that its lines will be written later.
+    void aLogThatCannotBeWrittenIsToldOnceAndTheWinsStillCount() {
+        m_data->writeSettings(QStringLiteral("[zbt]\r\n一=0\r\n二=0\r\n三=2\r\n"));
         QVERIFY(QDir(m_data->path()).mkdir(QStringLiteral("中奖记录.csv")));
         StageWindow stage(m_data->path());
-        QList<settings::LogReport> heard;
-        stage.drawRecords().setLogListener(
-            [&heard](const settings::LogReport& report) { heard << report; });
         stage.components().panel.disableEffects->setChecked(true);
-        stage.drawControl().startRequest();
-        stage.drawControl().stopRequest();
-        stage.drawControl().spinTick();
-        QCOMPARE(heard.size(), 1);
-        QVERIFY(heard[0].logError);
-        QCOMPARE(m_data->store().winCounts()[2], 1.0);
+        for (int draw = 0; draw < 2; ++draw) {
+            stage.drawControl().startRequest();
+            stage.drawControl().stopRequest();
+            stage.drawControl().spinTick();
+        }
+        QCOMPARE(m_data->store().winCounts()[2], 2.0);
+        QTRY_COMPARE(m_messages->requests().size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(m_messages->requests().size(), 1);
+        const QString text = m_messages->requests()[0].text;
+        QVERIFY2(text.contains(QStringLiteral("中奖记录.csv")) &&
+                     text.contains(QStringLiteral("仍然记入中奖结果")) &&
+                     text.contains(QStringLiteral("同名文件夹")) &&
+                     !text.contains(QStringLiteral("未能记入中奖结果")) &&
+                     !text.contains(QStringLiteral("程序按没有这个文件继续运行")),
+                 qPrintable(text));
     }
 
     void menuItemAsksThePasswordOfTheResults() {
