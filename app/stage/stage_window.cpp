@@ -11,7 +11,6 @@
 #include <QScreen>
 
 #include "app/draw_log_notice.h"
-#include "app/draw_log_notice.h"
 #include "app/stage/clicker_keys.h"
 #include "app/stage/component_mover.h"
 #include "app/stage/frame_fitter.h"
