@@ -140,6 +140,39 @@ private slots:
                  qPrintable(text));
     }
 
+    // "清空中奖" on the results window the stage opens is a line of the log, and the undo
+    // after it finds nothing before it.
+    void clearingTheResultsIsLogged() {
+        m_data->writeSettings(QStringLiteral("[zbt]\r\n一=3\r\n"));
+        StageWindow stage(m_data->path());
+        QVERIFY(!stage.drawRecords().recordWin(1, false));
+        bool clicked = false;
+        QTimer::singleShot(0, this, [&clicked] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (window == nullptr) {
+                return;
+            }
+            if (auto* clear = window->findChild<QPushButton*>(QStringLiteral("按钮1"))) {
+                clear->click();
+                clicked = true;
+            }
+            window->close();
+        });
+        {
+            services::ScopedInputBoxHook password{QString()};
+            stage.menu().item(QStringLiteral("中奖结果"))->trigger();
+        }
+        QVERIFY(clicked);
+        QCOMPARE(m_data->store().winCounts()[0], 0.0);
+        std::vector<drawlog::Entry> entries;
+        QVERIFY(!drawlog::read(stage.drawRecords().logPath(), entries));
+        QCOMPARE(entries.size(), size_t{2});
+        QVERIFY(entries.back().kind == drawlog::Kind::Clear);
+        std::optional<drawlog::Entry> last;
+        QVERIFY(!stage.drawRecords().lastUndoable(last));
+        QVERIFY(!last);
+    }
+
     void menuItemAsksThePasswordOfTheResults() {
         m_data->writeSettings(QStringLiteral("[zbt]\r\n一=3\r\n"));
         StageWindow stage(m_data->path());
