@@ -2,11 +2,9 @@
 #include <memory>
 
 #include <QApplication>
-#include <QFont>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "app/program_options.h"
+#include "app/program_setup.h"
 #include "app/simulate_command.h"
 #include "app/stage/stage_window.h"
 #include "build_config.h"
@@ -15,26 +13,6 @@
 #include "framework/files/files.h"
 #include "framework/io/folder_lock.h"
 #include "records/data_folder.h"
-
-namespace {
-
-void useChineseFonts() {
-    // The stage's designed faces, mapped to installed fonts of the same style.
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
-    QFont::insertSubstitution(QStringLiteral("隶书"), QStringLiteral("AR PL UKai CN"));
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-}
-
-// Qt's own dialogs (files, fonts, colours) in Chinese, like the rest of the program.
-void useChineseDialogs(QApplication& application) {
-    auto* translator = new QTranslator(&application);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(translator);
-    }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QStringList arguments;
@@ -83,11 +61,7 @@ int main(int argc, char** argv) {
                      dataFolder.path.c_str());
     }
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Rotafor"));
-    QApplication::setApplicationVersion(QString::fromUtf8(rotafor::build::kVersion));
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(rotafor::build::kApplicationId));
-    useChineseFonts();
-    useChineseDialogs(application);
+    rotafor::setUpApplication(application);
 
     const rotafor::io::FolderLock lock(dataDirectoryBytes);
     if (lock.state() == rotafor::io::FolderLock::State::HeldElsewhere) {
