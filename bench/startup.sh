@@ -4,7 +4,9 @@
 # background, one after the other, so that all four see the same load; the figures are the
 # medians over the rounds and the ratios are taken from them.
 # Usage: bench/startup.sh [BUILD_DIR] [ROUNDS]   (default build/release, 9 rounds)
-#   BENCH_NO_BUILD=1 uses the binaries as they are (for example a copy of an older build).
+#   BENCH_NO_BUILD=1 uses the binaries as they are.
+#   BENCH_BEFORE=DIR also runs DIR/stage_bench (an older build) in each round, as "none-before"
+#   and "12mp-bg-before", so that before and after are measured under the same load.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build/release}
@@ -29,12 +31,15 @@ for set in "none 0" "12mp-bg 12 background"; do
 done
 
 kinds=(plain chinese none 12mp-bg)
+before=${BENCH_BEFORE:-}
+[[ -z $before ]] || kinds+=(none-before 12mp-bg-before)
 declare -A runs
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((i = 0; i < rounds; ++i)); do
   for kind in "${kinds[@]}"; do
     case $kind in
       plain | chinese) line=$(BENCH_T0_NS=$(date +%s%N) "$floor" "$kind" 2>/dev/null) ;;
+      *-before) line=$(BENCH_T0_NS=$(date +%s%N) "$before/stage_bench" startup "$photos/${kind%-before}" 2>/dev/null) ;;
       *) line=$(BENCH_T0_NS=$(date +%s%N) "$bench" startup "$photos/$kind" 2>/dev/null) ;;
     esac
     runs[$kind]+="$line"$'\n'
@@ -45,9 +50,9 @@ echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 declare -A value
 fields=(first_paint_ms cpu_at_paint_ms cpu_settled_ms peak_rss_mib)
-printf '%-10s' ""; printf '%16s' "${fields[@]}"; echo
+printf '%-16s' ""; printf '%16s' "${fields[@]}"; echo
 for kind in "${kinds[@]}"; do
-  printf '%-10s' "$kind"
+  printf '%-16s' "$kind"
   for field in "${fields[@]}"; do
     v=$(printf '%s' "${runs[$kind]}" | awk -v f="$field" '{for (i = 1; i < NF; ++i) if ($i == f) print $(i + 1)}' | median)
     value[$kind.$field]=$v
@@ -56,9 +61,11 @@ for kind in "${kinds[@]}"; do
   echo
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
-for pair in "none chinese" "none plain" "chinese plain" "12mp-bg none"; do
+pairs=("none chinese" "none plain" "chinese plain" "12mp-bg none")
+[[ -z $before ]] || pairs+=("none-before chinese" "12mp-bg-before none-before" "none none-before" "12mp-bg 12mp-bg-before")
+for pair in "${pairs[@]}"; do
   read -r a b <<<"$pair"
-  printf '%-18s' "$a / $b"
+  printf '%-28s' "$a / $b"
   for field in "${fields[@]}"; do
     printf '%16s' "$(ratio "${value[$a.$field]}" "${value[$b.$field]}")"
   done
