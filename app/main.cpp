@@ -3,7 +3,6 @@
 
 #include <QApplication>
 
-#include "app/draw_log_notice.h"
 #include "app/program_options.h"
 #include "app/program_setup.h"
 #include "app/simulate_command.h"
@@ -117,6 +116,5 @@ int main(int argc, char** argv) {
 
     rotafor::StageWindow stage(dataDirectory);
     stage.show();
-    rotafor::watchDrawLog(stage.drawRecords());
     return QApplication::exec();
 }

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/draw_log_notice.h"
 #include "app/stage/clicker_keys.h"
 #include "app/stage/component_mover.h"
 #include "app/stage/frame_fitter.h"
@@ -73,6 +74,7 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     new PrizePicturePicker(*this);
     m_clickerKeys = new ClickerKeys(m_components.drawButton, this);
     new ScreenMenu(*this);
+    watchDrawLog(m_records);
 }
 
 QAction* StageWindow::menuItem(const QString& caption) const {
