@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/draw_log_notice.h"
 #include "app/stage/clicker_keys.h"
@@ -119,6 +120,11 @@ void StageWindow::decodePicturesInBackground() {
 }
 
 void StageWindow::paintEvent(QPaintEvent*) {
+    if (!m_painted) {
+        // Nothing the first picture needs waits for the sound system.
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] { m_sound->connectToOutput(); });
+    }
     QPainter painter(this);
     painter.fillRect(rect(), kStageRed);
     const std::optional<QImage> picture =
