@@ -147,6 +147,25 @@ int noticesAbout(const services::ScopedMessageBoxHook& messages, const QString& 
     return count;
 }
 
+QString pictureNoticeAbout(const services::ScopedMessageBoxHook& messages, const QString& file) {
+    for (const auto& message : messages.requests()) {
+        if (message.text.startsWith(QStringLiteral("图片无法显示")) &&
+            message.text.endsWith(QStringLiteral("/") + file)) {
+            return message.text;
+        }
+    }
+    return {};
+}
+
+int pictureNoticesAbout(const services::ScopedMessageBoxHook& messages, const QString& file) {
+    int count = 0;
+    for (const auto& message : messages.requests()) {
+        count += message.text.startsWith(QStringLiteral("图片无法显示")) &&
+                 message.text.endsWith(QStringLiteral("/") + file);
+    }
+    return count;
+}
+
 }  // namespace
 
 class HostileFilesTest : public QObject {
@@ -211,6 +230,13 @@ private slots:
         QVERIFY(
             keepsEveryLine(settingsBefore, contentOf(data.filePath(QStringLiteral("config.a")))));
         QCOMPARE(noticesAbout(messages, file), told ? 1 : 0);
+        if (hostility == Hostility::HugeProgressiveJpeg) {
+            // Read, but refused by the decoder: told once as a picture that cannot be shown.
+            QTRY_COMPARE(pictureNoticesAbout(messages, file), 1);
+            QCoreApplication::processEvents();
+            QCOMPARE(pictureNoticesAbout(messages, file), 1);
+            QVERIFY(pictureNoticeAbout(messages, file).contains(QStringLiteral("图片太大")));
+        }
         checkMessagesAreChinese(messages);
         if (file == QStringLiteral("config.a")) {
             return;  // no stock is known: there may be nothing to draw
@@ -335,12 +361,13 @@ private slots:
         const settings::SettingsStore store(folder.toStdString());
         QVERIFY(!store.write(settings::keys::kPrizeNumbers[5], "3"));
         QVERIFY(services::createDirectory(services::dataPath(QStringLiteral("奖品图片"))));
-        QVERIFY(services::writeFile(services::prizePicturePath(6),
-                                    QList<QByteArray>{QByteArray("picture six")}));
+        const QByteArray six =
+            test::encode(test::twoColourImage({16, 16}, Qt::red, Qt::blue), "JPG");
+        QVERIFY(services::writeFile(services::prizePicturePath(6), QList<QByteArray>{six}));
         services::ScopedMessageBoxHook messages;
 
         StageWindow stage(path);
-        QCOMPARE(stage.prizePictures()[5], QByteArray("picture six"));
+        QCOMPARE(stage.prizePictures()[5], six);
         QCOMPARE(runOneDraw(stage), 6);
 
         std::string results;
