@@ -16,6 +16,7 @@
 #include "framework/dialogs/scoped_hooks.h"
 #include "framework/files/files.h"
 #include "framework/io/regular_file.h"
+#include "framework/picture/picture_cache.h"
 #include "framework/text/gbk.h"
 #include "support/data_folder.h"
 #include "test_pictures.h"
@@ -173,7 +174,10 @@ class HostileFilesTest : public QObject {
 
 private slots:
     void initTestCase() { services::tellOperatorOfIgnoredFiles(); }
-    void init() { services::forgetToldIgnoredFiles(); }
+    void init() {
+        services::forgetToldIgnoredFiles();
+        PictureCache::shared().clear();  // a picture is told when it is decoded
+    }
 
     void hostileFile_data() {
         QTest::addColumn<QString>("file");
@@ -231,7 +235,9 @@ private slots:
             keepsEveryLine(settingsBefore, contentOf(data.filePath(QStringLiteral("config.a")))));
         QCOMPARE(noticesAbout(messages, file), told ? 1 : 0);
         if (hostility == Hostility::HugeProgressiveJpeg) {
-            // Read, but refused by the decoder: told once as a picture that cannot be shown.
+            // Read, but refused by the decoder when shown: told once as a picture that
+            // cannot be shown.
+            stage.show();
             QTRY_COMPARE(pictureNoticesAbout(messages, file), 1);
             QCoreApplication::processEvents();
             QCOMPARE(pictureNoticesAbout(messages, file), 1);
