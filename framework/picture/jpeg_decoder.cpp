@@ -206,10 +206,15 @@ QSize jpegSize(const QByteArray& data) {
     int height = 0;
     int subsampling = 0;
     int colorspace = 0;
-    if (!handle || !isJpeg(data) ||
+    if (!handle || !isJpeg(data)) {
+        return {};
+    }
+    // A warning (stray bytes in the header) still gives the size.
+    const int result =
         tjDecompressHeader3(handle.get(), bytesOf(data), static_cast<unsigned long>(data.size()),
-                            &width, &height, &subsampling, &colorspace) != 0 ||
-        width <= 0 || height <= 0) {
+                            &width, &height, &subsampling, &colorspace);
+    if ((result != 0 && tjGetErrorCode(handle.get()) != TJERR_WARNING) || width <= 0 ||
+        height <= 0) {
         return {};
     }
     const QSize size(width, height);

@@ -189,6 +189,7 @@ void PictureDecoderTest::showsPicturesAsAViewerDoes() {
                        : QList<PictureFault>{static_cast<PictureFault>(fault)});
     if (shown) {
         // The top rows at least hold the picture (a cut-off end is grey, as in a viewer).
+        QCOMPARE(pictureSize(data), QSize(320, 240));
         QCOMPARE(image.size(), QSize(160, 120));
         QVERIFY2(isNear(image.pixelColor(20, 4), kRed),
                  qPrintable(describe(image.pixelColor(20, 4))));
