@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "app/draw_log_notice.h"
 #include "app/stage/clicker_keys.h"
 #include "app/stage/component_mover.h"
 #include "app/stage/frame_fitter.h"
@@ -72,6 +73,7 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     new PrizePicturePicker(*this);
     m_clickerKeys = new ClickerKeys(m_components.drawButton, this);
     new ScreenMenu(*this);
+    watchDrawLog(m_records);
 }
 
 QAction* StageWindow::menuItem(const QString& caption) const {
