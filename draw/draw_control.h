@@ -77,6 +77,8 @@ public:
     void setEffectFactory(std::function<QWidget*(QWidget* stage)> factory);
 
 signals:
+    // A draw has started spinning.
+    void drawStarted();
     // After the final tick of a draw; slot 0 when the spin ended without a winner.
     void drawFinished(int slot);
 

@@ -98,6 +98,7 @@ private:
     ClickerKeys* m_clickerKeys = nullptr;
     QByteArray m_background;
     bool m_waitingForBackground = false;
+    bool m_painted = false;
     std::unique_ptr<services::GlobalHotKey> m_hotKey;
     bool m_exitConfirmed = false;
 
