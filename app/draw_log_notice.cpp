@@ -1,10 +1,8 @@
 #include "app/draw_log_notice.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QStringList>
 
-#include "framework/dialogs/message_box.h"
+#include "framework/dialogs/notices.h"
 #include "framework/dialogs/write_failure.h"
 #include "framework/files/files.h"
 
@@ -13,19 +11,9 @@ namespace {
 
 constexpr std::size_t kLinesNamed = 10;
 
+// A notice: it waits for the end of a draw and its fireworks.
 void showLater(const QString& text) {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr) {
-        return;
-    }
-    QMetaObject::invokeMethod(
-        application,
-        [text] {
-            services::messageBox(
-                text, services::MessageBoxStyle::Ok | services::MessageBoxStyle::IconExclamation,
-                QStringLiteral("Rotafor信息提示"));
-        },
-        Qt::QueuedConnection);
+    services::postNotice(text);
 }
 
 }  // namespace

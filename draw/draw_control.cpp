@@ -1,6 +1,7 @@
 #include "draw/draw_control.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -9,6 +10,7 @@
 #include "draw/prize_picture_files.h"
 #include "framework/audio/sound_player.h"
 #include "framework/dialogs/message_box.h"
+#include "framework/dialogs/notices.h"
 #include "framework/event_loop/timing.h"
 #include "framework/files/failure_reason.h"
 #include "framework/files/files.h"
@@ -111,6 +113,31 @@ void DrawControl::toggle() {
     } else {
         stopBranch();
     }
+    holdNoticesDuringTheShow();
+}
+
+bool DrawControl::isShowing() const {
+    return m_stage.drawButton->text() == kStop || !m_stage.drawButton->isEnabled() ||
+           (m_effect != nullptr && m_effect->isVisible());
+}
+
+void DrawControl::holdNoticesDuringTheShow() {
+    if (isShowing()) {
+        if (!m_noticeHold) {
+            m_noticeHold.emplace();
+        }
+    } else {
+        m_noticeHold.reset();
+    }
+}
+
+bool DrawControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_effect && event->type() == QEvent::Hide) {
+        // Esc ended the show early.
+        QMetaObject::invokeMethod(this, &DrawControl::holdNoticesDuringTheShow,
+                                  Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DrawControl::showNothingToDraw() {
@@ -149,10 +176,15 @@ void DrawControl::stopBranch() {
         return;
     }
     m_effect = m_effectFactory(m_stage.stage);
+    m_effect->installEventFilter(this);
+    connect(m_effect, &QObject::destroyed, this, &DrawControl::holdNoticesDuringTheShow,
+            Qt::QueuedConnection);
     m_effect->show();
+    holdNoticesDuringTheShow();
     // The final tick runs during this wait; a new start may too, and destroys the window.
     services::delay(kEffectMilliseconds);
     delete m_effect.data();
+    holdNoticesDuringTheShow();
 }
 
 int DrawControl::pickWinner() {
@@ -206,6 +238,7 @@ void DrawControl::spinTick() {
         return;
     }
     finishDraw();
+    holdNoticesDuringTheShow();
 }
 
 void DrawControl::finishDraw() {
@@ -233,6 +266,7 @@ void DrawControl::endWithoutWinner() {
     m_stage.spinTimer->setPeriod(0);
     m_stage.autoStopTimer->setPeriod(0);
     m_stage.winner->hide();
+    holdNoticesDuringTheShow();
     showNothingToDraw();
     emit drawFinished(0);
 }

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 
 #include "draw/draw_records.h"
+#include "framework/dialogs/notices.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -64,6 +66,9 @@ public:
     int currentSlot() const { return m_currentSlot; }
     std::int32_t ticksLeft() const { return m_ticksLeft; }
     QWidget* effectWindow() const { return m_effect; }
+    // From the start of a draw until its final tick and its fireworks have ended: notices
+    // to the operator wait meanwhile.
+    bool isShowing() const;
 
     // A prize picture was replaced: the picture held for the highlighted slot is stale.
     void forgetSavedPicture() { m_savedPicture.clear(); }
@@ -77,7 +82,11 @@ signals:
     // After the final tick of a draw; slot 0 when the spin ended without a winner.
     void drawFinished(int slot);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void holdNoticesDuringTheShow();
     void startBranch();
     void stopBranch();
     void resetAnimation();
@@ -99,6 +108,7 @@ private:
     int m_currentSlot = 0;
     QByteArray m_savedPicture;
     QPointer<QWidget> m_effect;
+    std::optional<services::NoticeHold> m_noticeHold;
 };
 
 }  // namespace rotafor

@@ -9,8 +9,9 @@
 namespace rotafor::services {
 
 // Reads decoded samples over and over for an audio output that pulls them: the end of one
-// pass runs straight into the start of the next, so the seam has no gap. While the decoder
-// has not caught up yet it gives silence instead of starving the output.
+// pass runs straight into the start of the next, so the seam has no gap. A long file is read
+// from its held first part and then from the rest that the decoder hands out pass by pass.
+// While the decoder has not caught up yet it gives silence instead of starving the output.
 class PcmLoop : public QIODevice {
     Q_OBJECT
 

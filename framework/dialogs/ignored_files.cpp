@@ -6,7 +6,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "framework/dialogs/message_box.h"
+#include "framework/dialogs/notices.h"
+#include "framework/dialogs/picture_notices.h"
 #include "framework/files/failure_reason.h"
 #include "framework/files/files.h"
 #include "framework/io/regular_file.h"
@@ -23,15 +24,14 @@ void tell(const std::string& path, std::error_code reason) {
     if (!toldFiles().insert(path).second) {
         return;
     }
-    messageBox(QStringLiteral("文件未被读取，程序按没有这个文件继续运行。\r\n原因：") +
-                   failureReason(reason) + QStringLiteral("\r\n文件：") + displayPath(path),
-               MessageBoxStyle::Ok | MessageBoxStyle::IconExclamation,
-               QStringLiteral("Rotafor信息提示"));
+    postNotice(QStringLiteral("文件未被读取，程序按没有这个文件继续运行。\r\n原因：") +
+               failureReason(reason) + QStringLiteral("\r\n文件：") + displayPath(path));
 }
 
 }  // namespace
 
 void tellOperatorOfIgnoredFiles() {
+    tellOperatorOfPictureFaults();
     io::setIgnoredFileListener([](const std::string& path, std::error_code reason) {
         QCoreApplication* application = QCoreApplication::instance();
         if (application == nullptr) {
@@ -44,6 +44,7 @@ void tellOperatorOfIgnoredFiles() {
 
 void forgetToldIgnoredFiles() {
     toldFiles().clear();
+    forgetToldPictureFaults();
 }
 
 }  // namespace rotafor::services

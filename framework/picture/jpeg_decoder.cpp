@@ -3,8 +3,15 @@
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <memory>
 #include <turbojpeg.h>
+
+#include <QBuffer>
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <QTransform>
 
 namespace rotafor {
 namespace {
@@ -23,6 +30,39 @@ using Decompressor = std::unique_ptr<void, DecompressorDeleter>;
 
 const unsigned char* bytesOf(const QByteArray& data) {
     return reinterpret_cast<const unsigned char*>(data.constData());
+}
+
+using Turn = QImageIOHandler::Transformations;
+
+// How the picture is turned to stand upright, from its EXIF orientation (Qt's JPEG reader
+// reads it from the header).
+Turn orientationOf(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) {
+        return QImageIOHandler::TransformationNone;
+    }
+    return QImageReader(&buffer, "jpeg").transformation();
+}
+
+bool turnsSideways(Turn turn) {
+    return turn.testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+// Mirrors first, then turns a quarter clockwise, as the EXIF orientations are defined.
+QImage upright(QImage image, Turn turn) {
+    if (turn == QImageIOHandler::TransformationNone || image.isNull()) {
+        return image;
+    }
+    if (turn == QImageIOHandler::TransformationRotate270) {
+        return image.transformed(QTransform().rotate(270));
+    }
+    image = std::move(image).mirrored(turn.testFlag(QImageIOHandler::TransformationMirror),
+                                      turn.testFlag(QImageIOHandler::TransformationFlip));
+    if (turnsSideways(turn)) {
+        image = image.transformed(QTransform().rotate(90));
+    }
+    return image;
 }
 
 QSize scaledToCover(QSize full, QSize shownSize, tjscalingfactor& chosen) {
@@ -56,6 +96,7 @@ struct DecodeState {
     jpeg_error_mgr errors;
     jpeg_progress_mgr progress;
     std::jmp_buf failed;
+    PictureFault fault = PictureFault::None;
 };
 
 DecodeState& stateOf(j_common_ptr info) {
@@ -63,13 +104,29 @@ DecodeState& stateOf(j_common_ptr info) {
 }
 
 [[noreturn]] void fail(j_common_ptr info) {
-    std::longjmp(stateOf(info).failed, 1);
+    DecodeState& state = stateOf(info);
+    if (state.fault == PictureFault::None) {
+        const int code = info->err->msg_code;
+        state.fault =
+            code == JERR_OUT_OF_MEMORY || code == JERR_IMAGE_TOO_BIG || code == JERR_WIDTH_OVERFLOW
+                ? PictureFault::TooLarge
+                : PictureFault::NoImageData;
+    }
+    std::longjmp(state.failed, 1);
 }
 
-// A warning means damaged data (a truncated file among others): show nothing rather than a
-// partly grey picture.
-void stopOnWarning(j_common_ptr info, int level) {
-    if (level < 0) {
+// Warnings mean damaged data that still holds an image: stray bytes before a marker (some
+// cameras and editors write them), a cut-off end. The picture is shown as far as it goes,
+// like a picture viewer shows it; only data that ends before the first row of blocks has
+// nothing to show.
+void noteWarning(j_common_ptr info, int level) {
+    if (level >= 0) {
+        return;  // trace messages
+    }
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (info->err->msg_code == JWRN_JPEG_EOF && decompress->input_scan_number <= 1 &&
+        decompress->input_iMCU_row == 0) {
+        stateOf(info).fault = PictureFault::NoImageData;
         fail(info);
     }
 }
@@ -77,6 +134,7 @@ void stopOnWarning(j_common_ptr info, int level) {
 void limitScans(j_common_ptr info) {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
     if (decompress->input_scan_number > kScanLimit) {
+        stateOf(info).fault = PictureFault::TooManyScans;
         fail(info);
     }
 }
@@ -97,6 +155,7 @@ unsigned long long decodeMemory(const jpeg_decompress_struct& info) {
 
 enum class Outcome { Decoded, Failed, NeedsQt };
 
+// `shownSize` as the decoder sees it: before the picture is turned upright.
 Outcome decodeInto(DecodeState& state, const QByteArray& data, QSize shownSize, QImage& image) {
     jpeg_decompress_struct& info = state.info;
     if (setjmp(state.failed) != 0) {
@@ -116,11 +175,13 @@ Outcome decodeInto(DecodeState& state, const QByteArray& data, QSize shownSize, 
     info.mem->max_memory_to_use = static_cast<long>(kDecodeMemoryLimit);
     jpeg_calc_output_dimensions(&info);
     if (decodeMemory(info) > kDecodeMemoryLimit) {
+        state.fault = PictureFault::TooLarge;
         return Outcome::Failed;
     }
     image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
                    QImage::Format_RGB32);
     if (image.isNull()) {
+        state.fault = PictureFault::TooLarge;
         return Outcome::Failed;
     }
     jpeg_start_decompress(&info);
@@ -145,35 +206,55 @@ QSize jpegSize(const QByteArray& data) {
     int height = 0;
     int subsampling = 0;
     int colorspace = 0;
-    if (!handle || !isJpeg(data) ||
-        tjDecompressHeader3(handle.get(), bytesOf(data), static_cast<unsigned long>(data.size()),
-                            &width, &height, &subsampling, &colorspace) != 0 ||
-        width <= 0 || height <= 0) {
+    if (!handle || !isJpeg(data)) {
         return {};
     }
-    return QSize(width, height);
+    // A warning (stray bytes in the header) still gives the size.
+    const int result =
+        tjDecompressHeader3(handle.get(), bytesOf(data), static_cast<unsigned long>(data.size()),
+                            &width, &height, &subsampling, &colorspace);
+    if ((result != 0 && tjGetErrorCode(handle.get()) != TJERR_WARNING) || width <= 0 ||
+        height <= 0) {
+        return {};
+    }
+    const QSize size(width, height);
+    return turnsSideways(orientationOf(data)) ? size.transposed() : size;
 }
 
-QImage decodeJpeg(const QByteArray& data, QSize shownSize) {
+QImage decodeJpeg(const QByteArray& data, QSize shownSize, PictureFault* fault) {
+    PictureFault ignored = PictureFault::None;
+    PictureFault& why = fault != nullptr ? *fault : ignored;
+    why = PictureFault::None;
     if (!isJpeg(data)) {
+        why = PictureFault::NotAPicture;
         return {};
     }
+    const Turn turn = orientationOf(data);
     auto state = std::make_unique<DecodeState>();
     state->info.err = jpeg_std_error(&state->errors);
     state->errors.error_exit = fail;
-    state->errors.emit_message = stopOnWarning;
+    state->errors.emit_message = noteWarning;
     state->progress.progress_monitor = limitScans;
     jpeg_create_decompress(&state->info);
     state->info.client_data = state.get();
     state->info.progress = &state->progress;
     QImage image;
-    const Outcome outcome = decodeInto(*state, data, shownSize, image);
+    const Outcome outcome =
+        decodeInto(*state, data, turnsSideways(turn) ? shownSize.transposed() : shownSize, image);
     jpeg_destroy_decompress(&state->info);
     if (outcome == Outcome::NeedsQt) {
         // Qt's reader refuses pictures above its own allocation limit (256 MB).
-        return QImage::fromData(data).convertToFormat(QImage::Format_RGB32);
+        image = QImage::fromData(data).convertToFormat(QImage::Format_RGB32);
+        if (image.isNull()) {
+            why = PictureFault::NoImageData;
+        }
+        return upright(image, turn);
     }
-    return outcome == Outcome::Decoded ? image : QImage();
+    if (outcome == Outcome::Decoded) {
+        return upright(image, turn);
+    }
+    why = state->fault == PictureFault::None ? PictureFault::NoImageData : state->fault;
+    return {};
 }
 
 }  // namespace rotafor

@@ -11,10 +11,18 @@ QImage decodePicture(const QByteArray& data, QSize shownSize) {
     if (data.isEmpty()) {
         return {};
     }
+    PictureFault fault = PictureFault::None;
+    QImage image;
     if (isJpeg(data)) {
-        return decodeJpeg(data, shownSize);
+        image = decodeJpeg(data, shownSize, &fault);
+    } else {
+        image = QImage::fromData(data);
+        if (image.isNull()) {
+            fault = PictureFault::NotAPicture;
+        }
     }
-    return QImage::fromData(data);
+    reportPictureFault(data, fault);
+    return image;
 }
 
 QSize pictureSize(const QByteArray& data) {

@@ -16,6 +16,7 @@
 #include "framework/dialogs/scoped_hooks.h"
 #include "framework/files/files.h"
 #include "framework/io/regular_file.h"
+#include "framework/picture/picture_cache.h"
 #include "framework/text/gbk.h"
 #include "support/data_folder.h"
 #include "test_pictures.h"
@@ -147,6 +148,25 @@ int noticesAbout(const services::ScopedMessageBoxHook& messages, const QString& 
     return count;
 }
 
+QString pictureNoticeAbout(const services::ScopedMessageBoxHook& messages, const QString& file) {
+    for (const auto& message : messages.requests()) {
+        if (message.text.startsWith(QStringLiteral("图片无法显示")) &&
+            message.text.endsWith(QStringLiteral("/") + file)) {
+            return message.text;
+        }
+    }
+    return {};
+}
+
+int pictureNoticesAbout(const services::ScopedMessageBoxHook& messages, const QString& file) {
+    int count = 0;
+    for (const auto& message : messages.requests()) {
+        count += message.text.startsWith(QStringLiteral("图片无法显示")) &&
+                 message.text.endsWith(QStringLiteral("/") + file);
+    }
+    return count;
+}
+
 }  // namespace
 
 class HostileFilesTest : public QObject {
@@ -154,7 +174,10 @@ class HostileFilesTest : public QObject {
 
 private slots:
     void initTestCase() { services::tellOperatorOfIgnoredFiles(); }
-    void init() { services::forgetToldIgnoredFiles(); }
+    void init() {
+        services::forgetToldIgnoredFiles();
+        PictureCache::shared().clear();  // a picture is told when it is decoded
+    }
 
     void hostileFile_data() {
         QTest::addColumn<QString>("file");
@@ -211,6 +234,15 @@ private slots:
         QVERIFY(
             keepsEveryLine(settingsBefore, contentOf(data.filePath(QStringLiteral("config.a")))));
         QCOMPARE(noticesAbout(messages, file), told ? 1 : 0);
+        if (hostility == Hostility::HugeProgressiveJpeg) {
+            // Read, but refused by the decoder when shown: told once as a picture that
+            // cannot be shown.
+            stage.show();
+            QTRY_COMPARE(pictureNoticesAbout(messages, file), 1);
+            QCoreApplication::processEvents();
+            QCOMPARE(pictureNoticesAbout(messages, file), 1);
+            QVERIFY(pictureNoticeAbout(messages, file).contains(QStringLiteral("图片太大")));
+        }
         checkMessagesAreChinese(messages);
         if (file == QStringLiteral("config.a")) {
             return;  // no stock is known: there may be nothing to draw
@@ -335,12 +367,13 @@ private slots:
         const settings::SettingsStore store(folder.toStdString());
         QVERIFY(!store.write(settings::keys::kPrizeNumbers[5], "3"));
         QVERIFY(services::createDirectory(services::dataPath(QStringLiteral("奖品图片"))));
-        QVERIFY(services::writeFile(services::prizePicturePath(6),
-                                    QList<QByteArray>{QByteArray("picture six")}));
+        const QByteArray six =
+            test::encode(test::twoColourImage({16, 16}, Qt::red, Qt::blue), "JPG");
+        QVERIFY(services::writeFile(services::prizePicturePath(6), QList<QByteArray>{six}));
         services::ScopedMessageBoxHook messages;
 
         StageWindow stage(path);
-        QCOMPARE(stage.prizePictures()[5], QByteArray("picture six"));
+        QCOMPARE(stage.prizePictures()[5], six);
         QCOMPARE(runOneDraw(stage), 6);
 
         std::string results;

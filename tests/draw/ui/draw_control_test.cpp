@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "app/stage/stage_window.h"
+#include "framework/dialogs/notices.h"
 #include "framework/dialogs/scoped_hooks.h"
 #include "framework/files/files.h"
 #include "framework/widgets/interval_timer.h"
@@ -248,6 +249,61 @@ private slots:
         QVERIFY(pressedAgain);
         QVERIFY(control().isRunning());
         QCOMPARE(components().drawButton->text(), QStringLiteral("停止"));
+    }
+
+    // A notice (an ignored file, a refused picture) never opens a box in front of the
+    // audience: it waits for the final tick and the end of the fireworks, then shows once.
+    void noticesWaitUntilTheDrawAndItsShowHaveEnded() {
+        startWith("[zbt]\r\nlx=真\r\n");
+        components().panel.disableEffects->setChecked(false);
+        QPointer<QWidget> effect;
+        control().setEffectFactory([&effect](QWidget* stage) {
+            effect = new QWidget(stage, Qt::Window);
+            return effect.data();
+        });
+        const QString text = QStringLiteral("图片无法显示");
+        auto shown = [&] {
+            int count = 0;
+            for (const services::MessageBoxRequest& request : m_messages->requests()) {
+                count += request.text == text ? 1 : 0;
+            }
+            return count;
+        };
+        control().startRequest();
+        QVERIFY(control().isShowing());
+        services::postNotice(text);
+        QTest::qWait(100);
+        QCOMPARE(shown(), 0);
+        bool checkedDuringTheShow = false;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_COMPARE(components().drawButton->text(), QStringLiteral("开始"));  // final tick
+            QVERIFY(effect && effect->isVisible());
+            QVERIFY(control().isShowing());
+            services::postNotice(text);
+            QTest::qWait(100);
+            QCOMPARE(shown(), 0);
+            effect->hide();  // Esc
+            QTRY_COMPARE(shown(), 1);
+            QVERIFY(effect);  // still inside the wait of the stop
+            checkedDuringTheShow = true;
+        });
+        control().stopRequest();
+        QVERIFY(checkedDuringTheShow);
+        QVERIFY(!control().isShowing());
+        QTest::qWait(100);
+        QCOMPARE(shown(), 1);
+
+        // Without fireworks the notice follows the final tick (made here by hand).
+        components().panel.disableEffects->setChecked(true);
+        components().panel.speed->setText(QStringLiteral("60000"));
+        control().startRequest();
+        services::postNotice(text);
+        control().stopRequest();
+        QTest::qWait(100);
+        QCOMPARE(shown(), 1);
+        control().spinTick();
+        QVERIFY(!control().isShowing());
+        QTRY_COMPARE(shown(), 2);
     }
 
     void unstoppedSpinEndsWithAWinnerFromTheCandidates() {

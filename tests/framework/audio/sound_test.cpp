@@ -279,6 +279,60 @@ private slots:
         QCOMPARE(samplesOf(loop.read(2 * 5)), (QList<qint16>{0, 1, 2, 3, 0}));
     }
 
+    // A file longer than the held part: the rest is decoded again for every pass, never
+    // more than a little ahead of the player, and the passes join sample for sample as if
+    // the whole file were held.
+    void longMusicIsStreamedPassByPass() {
+        const QString path = m_dir.filePath("long.wav");
+        QFile song(path);
+        QVERIFY(song.open(QIODevice::WriteOnly));
+        song.write(toneWave(3000));
+        song.close();
+        MusicDecoding whole(path);
+        QTRY_VERIFY_WITH_TIMEOUT(whole.sound()->complete, 20000);
+        QVERIFY(whole.sound()->rest == nullptr);
+        const QByteArray file = whole.sound()->samples;
+        QVERIFY(qAbs(file.size() - 3 * 44100 * 4) < 100);
+
+        const MusicDecoding::Limits limits{16000, 8192};
+        MusicDecoding streamed(path, limits);
+        QTRY_VERIFY_WITH_TIMEOUT(streamed.sound()->complete, 20000);
+        QCOMPARE(streamed.sound()->samples, file.left(limits.heldBytes));
+        rotafor::services::SoundRest* rest = streamed.sound()->rest;
+        QVERIFY(rest != nullptr);
+
+        constexpr int kPasses = 3;
+        constexpr qint64 kChunk = 1024;
+        PcmLoop loop(streamed.sound(), kPasses);
+        QVERIFY(loop.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        QByteArray heard;
+        while (heard.size() < kPasses * file.size()) {
+            // Read only what is there, so that no silence comes between the samples.
+            const qint64 inPass = heard.size() % file.size();
+            qint64 wanted = std::min(kChunk, file.size() - inPass);
+            if (inPass == 0 && !heard.isEmpty()) {
+                // A player is far behind the decoder: it has seen the end of the file.
+                QTRY_VERIFY_WITH_TIMEOUT(rest->atEnd(), 20000);
+            }
+            if (inPass >= limits.heldBytes) {
+                QTRY_VERIFY_WITH_TIMEOUT(rest->bytesReady() >= wanted || rest->atEnd(), 20000);
+            } else {
+                wanted = std::min(wanted, limits.heldBytes - inPass);
+            }
+            const QByteArray chunk = loop.read(wanted);
+            QCOMPARE(chunk.size(), wanted);
+            heard += chunk;
+        }
+        QCOMPARE(heard, file + file + file);
+        QTRY_VERIFY_WITH_TIMEOUT(rest->atEnd(), 20000);
+        QCOMPARE(loop.read(kChunk), QByteArray());
+        QVERIFY(loop.finished());
+        QCOMPARE(streamed.decodeCount(), kPasses);
+        // The held part, the part ahead and a decoder buffer or two, not the file.
+        QVERIFY2(streamed.peakSampleBytes() < file.size() / 4,
+                 qPrintable(QString::number(streamed.peakSampleBytes())));
+    }
+
 private:
     QTemporaryDir m_dir;
     QString m_tone;

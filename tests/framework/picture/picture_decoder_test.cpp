@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include "framework/picture/jpeg_decoder.h"
+#include "framework/picture/picture_fault.h"
 #include "test_pictures.h"
 
 using namespace rotafor;
@@ -39,6 +40,10 @@ private slots:
     void scaledJpegKeepsItsColours();
     void rejectsDamagedData_data();
     void rejectsDamagedData();
+    void showsPicturesAsAViewerDoes_data();
+    void showsPicturesAsAViewerDoes();
+    void turnsPicturesUpright_data();
+    void turnsPicturesUpright();
     void decodesPngThroughQt();
     void refusesJpegBeyondTheMemoryBound_data();
     void refusesJpegBeyondTheMemoryBound();
@@ -120,8 +125,7 @@ void PictureDecoderTest::rejectsDamagedData_data() {
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("start marker only") << QByteArray("\xFF\xD8", 2);
     QTest::newRow("header only") << jpeg.left(300);
-    QTest::newRow("cut in the middle") << jpeg.left(jpeg.size() / 2);
-    QTest::newRow("last bytes missing") << jpeg.left(jpeg.size() - 40);
+    QTest::newRow("cut after the scan header") << cutAfterScanHeader(jpeg);
     QTest::newRow("random bytes") << noise;
     QTest::newRow("random bytes after a start marker") << noiseAfterMarker;
     QTest::newRow("text") << QByteArray("not a picture at all");
@@ -132,6 +136,117 @@ void PictureDecoderTest::rejectsDamagedData() {
 
     QVERIFY(decodePicture(data).isNull());
     QVERIFY(decodePicture(data, QSize(88, 52)).isNull());
+}
+
+// The picture table: damage that leaves an image is shown as a picture viewer shows it;
+// data without any image shows nothing and the fault is told, once per decode.
+void PictureDecoderTest::showsPicturesAsAViewerDoes_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("fault");
+    const QByteArray jpeg = photoJpeg({320, 240});
+    const QByteArray progressive = photoJpeg({320, 240}, {.quality = 90, .progressive = true});
+    const auto none = static_cast<int>(PictureFault::None);
+    const auto noImage = static_cast<int>(PictureFault::NoImageData);
+
+    QTest::newRow("whole") << jpeg << true << none;
+    QTest::newRow("two stray bytes before the end marker")
+        << withStrayBytesBefore(jpeg, 0xD9) << true << none;
+    QTest::newRow("two stray bytes before a Huffman table")
+        << withStrayBytesBefore(jpeg, 0xC4) << true << none;
+    QTest::newRow("two stray bytes before the scan")
+        << withStrayBytesBefore(jpeg, 0xDA) << true << none;
+    QTest::newRow("progressive with stray bytes before its last scan")
+        << progressive.left(progressive.lastIndexOf(QByteArray("\xFF\xDA", 2))) +
+               QByteArray("\x00\x00", 2) +
+               progressive.mid(progressive.lastIndexOf(QByteArray("\xFF\xDA", 2)))
+        << true << none;
+    QTest::newRow("last bytes missing") << jpeg.left(jpeg.size() - 40) << true << none;
+    QTest::newRow("cut in the middle") << jpeg.left(jpeg.size() / 2) << true << none;
+    QTest::newRow("cut after the scan header") << cutAfterScanHeader(jpeg) << false << noImage;
+    QTest::newRow("header only") << jpeg.left(300) << false << noImage;
+    QTest::newRow("start marker only") << QByteArray("\xFF\xD8", 2) << false << noImage;
+    QTest::newRow("text") << QByteArray("not a picture at all") << false
+                          << static_cast<int>(PictureFault::NotAPicture);
+    QTest::newRow("huge progressive")
+        << flatProgressiveJpeg(16000, 16000) << false << static_cast<int>(PictureFault::TooLarge);
+    QTest::newRow("empty: no picture, no fault") << QByteArray() << false << none;
+}
+
+void PictureDecoderTest::showsPicturesAsAViewerDoes() {
+    QFETCH(QByteArray, data);
+    QFETCH(bool, shown);
+    QFETCH(int, fault);
+    QList<PictureFault> told;
+    setPictureFaultListener([&told](const QByteArray&, PictureFault why) { told << why; });
+
+    const QImage image = decodePicture(data, QSize(160, 120));
+    setPictureFaultListener({});
+
+    QCOMPARE(!image.isNull(), shown);
+    QCOMPARE(told, fault == static_cast<int>(PictureFault::None)
+                       ? QList<PictureFault>()
+                       : QList<PictureFault>{static_cast<PictureFault>(fault)});
+    if (shown) {
+        // The top rows at least hold the picture (a cut-off end is grey, as in a viewer).
+        QCOMPARE(pictureSize(data), QSize(320, 240));
+        QCOMPARE(image.size(), QSize(160, 120));
+        QVERIFY2(isNear(image.pixelColor(20, 4), kRed),
+                 qPrintable(describe(image.pixelColor(20, 4))));
+        QVERIFY2(isNear(image.pixelColor(140, 4), kBlue),
+                 qPrintable(describe(image.pixelColor(140, 4))));
+    }
+}
+
+// A photo taken with the phone turned is stored sideways with an EXIF orientation; it is
+// shown upright, and its size is the upright one.
+void PictureDecoderTest::turnsPicturesUpright_data() {
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("shownSize");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("top");
+    QTest::addColumn<QColor>("left");
+    // The stored picture is 64 x 48, red on the left and blue on the right.
+    QTest::newRow("1 upright") << 1 << QSize() << QSize(64, 48) << QColor() << kRed;
+    QTest::newRow("3 upside down") << 3 << QSize() << QSize(64, 48) << QColor() << kBlue;
+    QTest::newRow("6 turned clockwise") << 6 << QSize() << QSize(48, 64) << kRed << QColor();
+    QTest::newRow("8 turned anticlockwise") << 8 << QSize() << QSize(48, 64) << kBlue << QColor();
+    QTest::newRow("6 shown small: scaled, then turned")
+        << 6 << QSize(12, 16) << QSize(12, 16) << kRed << QColor();
+}
+
+void PictureDecoderTest::turnsPicturesUpright() {
+    QFETCH(int, orientation);
+    QFETCH(QSize, shownSize);
+    QFETCH(QSize, size);
+    QFETCH(QColor, top);
+    QFETCH(QColor, left);
+    const QByteArray data = withExifOrientation(photoJpeg({64, 48}), orientation);
+    const QByteArray large = withExifOrientation(photoJpeg({512, 384}), orientation);
+
+    QCOMPARE(pictureSize(data), orientation >= 5 ? QSize(48, 64) : QSize(64, 48));
+    const QImage image =
+        shownSize.isValid() ? decodePicture(large, shownSize) : decodePicture(data);
+
+    if (shownSize.isValid()) {
+        QCOMPARE(pictureSize(large), QSize(384, 512));
+        QVERIFY(image.width() >= size.width() && image.height() >= size.height());
+        QCOMPARE(image.width() * 4, image.height() * 3);
+    } else {
+        QCOMPARE(image.size(), size);
+    }
+    const int w = image.width();
+    const int h = image.height();
+    if (top.isValid()) {
+        QVERIFY2(isNear(image.pixelColor(w / 2, h / 8), top),
+                 qPrintable(describe(image.pixelColor(w / 2, h / 8))));
+        QVERIFY(!isNear(image.pixelColor(w / 2, h * 7 / 8), top));
+    }
+    if (left.isValid()) {
+        QVERIFY2(isNear(image.pixelColor(w / 8, h / 2), left),
+                 qPrintable(describe(image.pixelColor(w / 8, h / 2))));
+        QVERIFY(!isNear(image.pixelColor(w * 7 / 8, h / 2), left));
+    }
 }
 
 void PictureDecoderTest::decodesPngThroughQt() {

@@ -58,4 +58,59 @@ QByteArray flatProgressiveJpeg(int width, int height) {
     return jpeg;
 }
 
+namespace {
+
+QByteArray bigEndian16(int value) {
+    return QByteArray(1, static_cast<char>((value >> 8) & 0xFF)) +
+           QByteArray(1, static_cast<char>(value & 0xFF));
+}
+
+QByteArray littleEndian16(int value) {
+    return QByteArray(1, static_cast<char>(value & 0xFF)) +
+           QByteArray(1, static_cast<char>((value >> 8) & 0xFF));
+}
+
+QByteArray littleEndian32(int value) {
+    return littleEndian16(value & 0xFFFF) + littleEndian16((value >> 16) & 0xFFFF);
+}
+
+qsizetype markerAt(const QByteArray& jpeg, unsigned char marker) {
+    return jpeg.indexOf(QByteArray("\xFF", 1) + QByteArray(1, static_cast<char>(marker)), 2);
+}
+
+}  // namespace
+
+QByteArray withExifOrientation(const QByteArray& jpeg, int orientation) {
+    // A little-endian TIFF header and one directory with one entry: the orientation tag
+    // (0x0112), one SHORT.
+    const QByteArray tiff = QByteArray("II*\0", 4) + littleEndian32(8) + littleEndian16(1) +
+                            littleEndian16(0x0112) + littleEndian16(3) + littleEndian32(1) +
+                            littleEndian16(orientation) + littleEndian16(0) + littleEndian32(0);
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const QByteArray segment =
+        QByteArray("\xFF\xE1", 2) + bigEndian16(static_cast<int>(payload.size()) + 2) + payload;
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QByteArray withStrayBytesBefore(const QByteArray& jpeg, unsigned char marker) {
+    const qsizetype at =
+        marker == 0xD9 ? jpeg.lastIndexOf(QByteArray("\xFF\xD9", 2)) : markerAt(jpeg, marker);
+    if (at < 0) {
+        return {};
+    }
+    QByteArray damaged = jpeg;
+    damaged.insert(at, QByteArray("\x00\x00", 2));
+    return damaged;
+}
+
+QByteArray cutAfterScanHeader(const QByteArray& jpeg) {
+    const qsizetype at = markerAt(jpeg, 0xDA);
+    if (at < 0 || at + 4 > jpeg.size()) {
+        return {};
+    }
+    const int length =
+        (static_cast<unsigned char>(jpeg[at + 2]) << 8) | static_cast<unsigned char>(jpeg[at + 3]);
+    return jpeg.left(at + 2 + length);
+}
+
 }  // namespace rotafor::test

@@ -29,4 +29,16 @@ QString describe(const QColor& color);
 // (128 bytes per 8 x 8 block) until the last scan.
 QByteArray flatProgressiveJpeg(int width, int height);
 
+// `jpeg` with an EXIF segment (APP1) right after its start marker that gives `orientation`
+// (1 upright, 3 upside down, 6 turn a quarter clockwise to show, 8 a quarter anticlockwise),
+// as a phone writes it.
+QByteArray withExifOrientation(const QByteArray& jpeg, int orientation);
+
+// `jpeg` with two stray bytes before the first marker `marker` (0xC4 a Huffman table, 0xDA
+// the scan, 0xD9 the end), as some cameras and editors write them.
+QByteArray withStrayBytesBefore(const QByteArray& jpeg, unsigned char marker);
+
+// `jpeg` cut right after the header of its first scan: a header and no image data.
+QByteArray cutAfterScanHeader(const QByteArray& jpeg);
+
 }  // namespace rotafor::test
