@@ -12,6 +12,8 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
+class QTimer;
 class QWidget;
 
 namespace rotafor {
@@ -48,6 +50,8 @@ class DrawControl : public QObject {
 
 public:
     static constexpr int kEffectMilliseconds = 3500;
+    // With the effects off, the win stays on show at least this long after the final tick.
+    static constexpr int kQuietShowMilliseconds = 1000;
 
     DrawControl(const DrawStage& stage, draw::PrizeDraw& prizeDraw, services::SoundPlayer& sound,
                 std::function<bool()> musicEnabled, QObject* parent = nullptr);
@@ -61,6 +65,14 @@ public:
     void spinTick();
 
     bool isRunning() const { return m_running; }
+    // From a stop until the win has been on show: the fireworks, or with the effects off
+    // (or the stage blacked out) a quiet second after the final tick. Draw requests wait it
+    // out, so a bounced stop neither starts a draw nor hides the winner.
+    bool isShowingWin() const;
+    // Esc: the show ends now (a stop not yet landed still lands).
+    void endShow();
+    // While blacked out no show plays; blacking out ends the one that plays.
+    void setBlackedOut(bool blackedOut);
     int currentSlot() const { return m_currentSlot; }
     std::int32_t ticksLeft() const { return m_ticksLeft; }
     QWidget* effectWindow() const { return m_effect; }
@@ -71,15 +83,23 @@ public:
     // Makes the effect window; tests replace it.
     void setEffectFactory(std::function<QWidget*(QWidget* stage)> factory);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // After the final tick of a draw; slot 0 when the spin ended without a winner.
     void drawFinished(int slot);
+    // The win show is over: draw requests are taken again.
+    void showEnded();
 
 private:
     void startBranch();
     void stopBranch();
     void resetAnimation();
     void finishDraw();
+    void startShow();
+    void closeEffect();
+    void checkShowEnded();
     void endWithoutWinner();
     void showNothingToDraw();
     int pickWinner();
@@ -97,6 +117,11 @@ private:
     int m_currentSlot = 0;
     QByteArray m_savedPicture;
     QPointer<QWidget> m_effect;
+    bool m_stopping = false;
+    bool m_blackedOut = false;
+    bool m_showWasOn = false;
+    QTimer* m_quietShow;
+    QShortcut* m_escape;
 };
 
 }  // namespace rotafor

@@ -71,6 +71,7 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     new StageDressing(*this);
     new PrizePicturePicker(*this);
     m_clickerKeys = new ClickerKeys(m_components.drawButton, this);
+    connect(m_clickerKeys, &ClickerKeys::blackedOut, m_drawControl, &DrawControl::setBlackedOut);
     new ScreenMenu(*this);
 }
 

@@ -117,6 +117,12 @@ private slots:
         QCOMPARE(result(3), QStringLiteral("1"));
         QVERIFY(m_messages->requests().isEmpty());
 
+        // The win stays on show a second; a press meanwhile is taken by nobody.
+        QVERIFY(control().isShowingWin());
+        control().startRequest();
+        QVERIFY(m_messages->requests().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!control().isShowingWin(), 3000);
+
         control().startRequest();
         QCOMPARE(m_messages->requests().size(), 1);
         QCOMPARE(m_messages->requests()[0].caption, QStringLiteral("Rotafor信息提示"));
@@ -190,6 +196,7 @@ private slots:
         control().stopRequest();
         control().spinTick();
         QCOMPARE(control().currentSlot(), 5);
+        control().endShow();
         control().startRequest();
         QCOMPARE(raisedSlots(), (QList<int>{1, 5}));
         QCOMPARE(components().winner->picture(), QByteArray());
@@ -225,7 +232,9 @@ private slots:
         QVERIFY(!control().isRunning());
     }
 
-    void secondPressOnStopWhileStoppingStartsANewSpin() {
+    // A bouncing remote or a double click: the second press neither starts a new spin nor
+    // ends the fireworks, before or after the final tick.
+    void secondPressOnStopIsTakenByNobodyWhileTheWinIsOnShow() {
         startWith("[zbt]\r\nlx=真\r\n");
         components().panel.disableEffects->setChecked(false);
         QPointer<QWidget> effect;
@@ -234,20 +243,31 @@ private slots:
             return effect.data();
         });
         control().startRequest();
-        bool pressedAgain = false;
-        QTimer::singleShot(0, this, [&] {
-            QVERIFY(effect);
-            QVERIFY(!components().drawButton->isEnabled());
-            control().stopRequest();  // the caption still reads 停止
-            pressedAgain = true;
-            QVERIFY(!effect);  // the new start destroyed it
-            QVERIFY(control().isRunning());
-            QVERIFY(control().ticksLeft() >= 100000);
-        });
         control().stopRequest();
-        QVERIFY(pressedAgain);
+        QVERIFY(effect);
+        control().stopRequest();  // the caption still reads 停止
+        QVERIFY(effect);
+        QVERIFY(!control().isRunning());
+        QCOMPARE(control().ticksLeft(), 1);
+
+        control().spinTick();
+        QVERIFY(effect);
+        control().startRequest();
+        components().drawButton->click();
+        QVERIFY(effect);
+        QVERIFY(!control().isRunning());
+        double wins = 0;
+        for (int slot = 1; slot <= 8; ++slot) {
+            wins += result(slot).toDouble();
+        }
+        QCOMPARE(wins, 1.0);
+
+        // The fireworks end on their own time, and the stage takes presses again.
+        QSignalSpy ended(&control(), &DrawControl::showEnded);
+        QVERIFY(ended.wait(DrawControl::kEffectMilliseconds + 2000));
+        QVERIFY(!effect);
+        control().startRequest();
         QVERIFY(control().isRunning());
-        QCOMPARE(components().drawButton->text(), QStringLiteral("停止"));
     }
 
     void unstoppedSpinEndsWithAWinnerFromTheCandidates() {
@@ -261,6 +281,7 @@ private slots:
         QVERIFY(!control().isRunning());
         QCOMPARE(components().drawButton->text(), QStringLiteral("开始"));
         // The next press starts a new draw instead of being taken as a stop.
+        control().endShow();
         control().startRequest();
         QVERIFY(control().isRunning());
     }
@@ -365,7 +386,8 @@ private slots:
         control().stopRequest();
         QCOMPARE(control().ticksLeft(), 1);
         QVERIFY(!m_stage->settings().write(settings::keys::kPrizeNumbers[1], "0"));
-        control().stopRequest();
+        // What the second stop did before it waited for the show: the list built again.
+        QCOMPARE(m_stage->prizeDraw().buildCandidates(), 0);
 
         control().spinTick();
 
