@@ -52,11 +52,14 @@ StageMenu::StageMenu(QWidget* stage)
 
     add(m_menu, QStringLiteral("帮助"));
     add(m_menu, QStringLiteral("关于"));
-    add(m_menu, QStringLiteral("退出"));
 
+    // The later items stand together above 退出, which stays last.
+    m_menu->addSeparator();
     add(m_menu, QStringLiteral("适应屏幕"));
     addSubMenu(QStringLiteral("显示屏"));
     add(m_menu, QStringLiteral("中奖记录"));
+    m_menu->addSeparator();
+    add(m_menu, QStringLiteral("退出"));
 }
 
 QAction* StageMenu::add(QMenu* menu, const QString& caption, bool checkable) {

@@ -5,10 +5,13 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include "app/stage/clicker_keys.h"
 #include "app/stage/component_mover.h"
@@ -73,6 +76,30 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     m_clickerKeys = new ClickerKeys(m_components.drawButton, this);
     connect(m_clickerKeys, &ClickerKeys::blackedOut, m_drawControl, &DrawControl::setBlackedOut);
     new ScreenMenu(*this);
+    takeKeyboardBackAfterWindowsClose();
+}
+
+void StageWindow::takeKeyboardBackAfterWindowsClose() {
+    // A window manager gives the focus back to whatever it likes after a dialog closes, often
+    // to nothing; the remote's keys must reach the stage again. Switching to another program
+    // leaves its window shown and is not taken back.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            [this, previous = QPointer<QWindow>(), hadWindow = false](QWindow* now) mutable {
+                const bool closed = hadWindow && (previous == nullptr || !previous->isVisible()) &&
+                                    previous != windowHandle();
+                previous = now;
+                hadWindow = now != nullptr;
+                if (closed && now == nullptr) {
+                    QTimer::singleShot(100, this, [this] {
+                        if (isVisible() && QGuiApplication::focusWindow() == nullptr &&
+                            QApplication::activeModalWidget() == nullptr &&
+                            QApplication::activePopupWidget() == nullptr) {
+                            activateWindow();
+                            m_components.drawButton->setFocus(Qt::OtherFocusReason);
+                        }
+                    });
+                }
+            });
 }
 
 QAction* StageWindow::menuItem(const QString& caption) const {
@@ -140,7 +167,7 @@ void StageWindow::applyFullScreenMode() {
     }
     QScreen* target = services::stageScreen();
     if (target != nullptr) {
-        setScreen(target);
+        moveToScreen(target);
         setGeometry(target->geometry());
     }
     m_menu->item(QStringLiteral("窗口"))->setChecked(false);
@@ -157,7 +184,7 @@ void StageWindow::applyWindowMode() {
     }
     QScreen* target = services::stageScreen();
     if (target != nullptr && screen() != target) {
-        setScreen(target);
+        moveToScreen(target);
         move(target->geometry().topLeft());
     } else {
         move(position);
@@ -169,6 +196,23 @@ void StageWindow::applyWindowMode() {
     m_menu->item(QStringLiteral("窗口"))->setChecked(true);
     m_menu->item(QStringLiteral("全屏"))->setChecked(false);
     m_settings.writeSizeMode(settings::SizeMode::Window);
+}
+
+void StageWindow::moveToScreen(QScreen* target) {
+    if (screen() == target) {
+        return;
+    }
+    // Another X screen needs a new native window, which Qt creates unmapped while the widget
+    // still counts as shown: hidden first, it is mapped again on the new screen.
+    const bool shown = isVisible();
+    if (shown) {
+        hide();
+    }
+    setScreen(target);
+    if (shown) {
+        show();
+        activateWindow();
+    }
 }
 
 void StageWindow::chooseStyle(int style) {
@@ -183,6 +227,15 @@ void StageWindow::armDrawMarker() {
 }
 
 void StageWindow::popUpMenuAt(QPoint globalPosition) {
+    QScreen* operatorScreen = services::operatorScreen();
+    if (operatorScreen != nullptr && services::stageAwayFromOperator()) {
+        // On a projector the menu would open in front of the audience (or, on an X screen of
+        // its own, on the operator's screen at the projector's coordinates).
+        const QRect area = operatorScreen->geometry();
+        const QSize menu = m_menu->menu()->sizeHint();
+        globalPosition = QPoint(area.x() + (area.width() - menu.width()) / 2,
+                                area.y() + (area.height() - menu.height()) / 2);
+    }
     m_menu->popUpAt(globalPosition);
 }
 

@@ -12,6 +12,8 @@
 #include "records/settings_store.h"
 #include "settings_ui/stage/settings_stage.h"
 
+class QScreen;
+
 namespace rotafor {
 class ClickerKeys;
 class DrawControl;
@@ -59,6 +61,8 @@ public:
 
     void applyFullScreenMode();
     void applyWindowMode();
+    // Puts the stage on that screen, mapped if it was shown.
+    void moveToScreen(QScreen* target);
     // Wheel style 1..5: check mark, wheel picture and the stored setting.
     void chooseStyle(int style);
     // Makes the next selection give the first candidate.
@@ -80,6 +84,7 @@ private:
     void connectMenu();
     void connectMovers();
     void routeRightPresses();
+    void takeKeyboardBackAfterWindowsClose();
     void storePosition(QWidget* component, const settings::Key& left, const settings::Key& top,
                        bool titlesToFront);
     void showHelp();

@@ -1,6 +1,7 @@
 #include "framework/dialogs/dialog_frame.h"
 
 #include <QAbstractFileIconProvider>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -12,6 +13,7 @@
 #include <QTreeView>
 
 #include "framework/dialogs/openbox_frame.h"
+#include "framework/screen/screen.h"
 
 namespace rotafor::services {
 namespace {
@@ -58,16 +60,56 @@ private:
     static constexpr int kDateColumn = 3;
 };
 
+// Puts its window on the operator's screen just before the window is mapped, when its size
+// and the place Qt gave it are known.
+class OperatorScreenKeeper : public QObject {
+public:
+    explicit OperatorScreenKeeper(QWidget& window) : QObject(&window), m_window(window) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window && event->type() == QEvent::Show) {
+            place();
+        }
+        return false;
+    }
+
+private:
+    void place() {
+        QScreen* target = operatorScreen();
+        if (target == nullptr) {
+            return;
+        }
+        const QRect area = target->geometry();
+        if (m_window.screen() == target && area.contains(m_window.geometry().center())) {
+            return;
+        }
+        m_window.setScreen(target);
+        m_window.move(area.x() + (area.width() - m_window.width()) / 2,
+                      area.y() + (area.height() - m_window.height()) / 2);
+    }
+
+    QWidget& m_window;
+};
+
 }  // namespace
 
 void useDialogFrame(QWidget& window, Qt::WindowFlags extra) {
     window.setWindowFlags(kDialogFrame | extra);
     keepMinimiseButtonOffUnderOpenbox(window);
+    keepOnOperatorScreen(window);
+}
+
+void keepOnOperatorScreen(QWidget& window) {
+    if (window.findChild<OperatorScreenKeeper*>(QString(), Qt::FindDirectChildrenOnly) == nullptr) {
+        new OperatorScreenKeeper(window);
+    }
 }
 
 void centreOnScreen(QWidget& window, QSize outerSize) {
-    const QWidget* owner = window.parentWidget() != nullptr ? window.parentWidget() : &window;
-    const QScreen* screen = owner->screen();
+    const QScreen* screen = operatorScreen();
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }

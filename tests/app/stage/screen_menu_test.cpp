@@ -11,6 +11,8 @@
 #include "draw/fireworks/firework_effect.h"
 #include "draw/fireworks/firework_widget.h"
 #include "framework/dialogs/scoped_hooks.h"
+#include "framework/widgets/picture_box.h"
+#include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
 #include "support/data_folder.h"
 
@@ -67,7 +69,7 @@ private slots:
                 checked << action->objectName();
             }
         }
-        QCOMPARE(captions, QStringList({"S1（1280×1024）", "S2（1920×1080）"}));
+        QCOMPARE(captions, QStringList({"屏幕 1（主屏，1280×1024）", "屏幕 2（1920×1080）"}));
         QCOMPARE(checked, QStringList{"S1"});
     }
 
@@ -91,6 +93,16 @@ private slots:
         QCOMPARE(stage->screen()->name(), QStringLiteral("S2"));
         QCOMPARE(QString::fromStdString(m_data->store().read(settings::keys::kSizeMode)),
                  QStringLiteral("全屏"));
+        // Laid out again for the projector's size, and stored so.
+        const StageComponents& c = stage->components();
+        const QRect stageArea = stage->rect();
+        QVERIFY(stageArea.contains(c.wheel->geometry()));
+        QVERIFY(stageArea.contains(c.winner->geometry()));
+        QCOMPARE(QString::fromStdString(m_data->store().read(settings::keys::kWheelLeft)),
+                 QString::number(c.wheel->x()));
+        QCOMPARE(QString::fromStdString(m_data->store().read(settings::keys::kWinnerTop)),
+                 QString::number(c.winner->y()));
+        QVERIFY(c.wheel->height() > 700);
 
         fireworks::FireworkEffect effect(stage.get());
         effect.show();
