@@ -82,6 +82,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rotafor: cannot create the data folder %s\n",
                      dataFolder.path.c_str());
     }
+    // On a Wayland desktop the program runs through XWayland: only there do the global hot
+    // key and the placing of windows on a chosen screen work.
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rotafor"));
     QApplication::setApplicationVersion(QString::fromUtf8(rotafor::build::kVersion));
