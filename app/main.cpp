@@ -6,12 +6,14 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "app/draw_log_notice.h"
 #include "app/program_options.h"
 #include "app/simulate_command.h"
 #include "app/stage/stage_window.h"
 #include "build_config.h"
 #include "framework/dialogs/ignored_files.h"
 #include "framework/dialogs/message_box.h"
+#include "framework/dialogs/write_failure.h"
 #include "framework/files/files.h"
 #include "framework/io/folder_lock.h"
 #include "records/data_folder.h"
@@ -32,6 +34,36 @@ void useChineseDialogs(QApplication& application) {
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(translator);
     }
+}
+
+const QString kCaption = QStringLiteral("Rotafor信息提示");
+const QString kChooseAnother =
+    QStringLiteral("可以用 --data-dir 文件夹 选择另一个文件夹，例如：rotafor --data-dir ~/抽奖");
+
+// Told in a box and on the standard error, for a start from a terminal or a script.
+void tell(const QString& text) {
+    std::fprintf(stderr, "rotafor: %s\n", qPrintable(text));
+    rotafor::services::messageBox(text, rotafor::services::MessageBoxStyle::IconExclamation,
+                                  kCaption);
+}
+
+// One program per data folder: a second one, or a folder that cannot be locked, ends here.
+bool lockedForThisProgram(const rotafor::io::FolderLock& lock, const QString& folder) {
+    using State = rotafor::io::FolderLock::State;
+    if (lock.state() == State::HeldElsewhere) {
+        tell(QStringLiteral("这个数据文件夹已经有一个 Rotafor 在使用，请使用已打开的那个窗口。"
+                            "\r\n文件夹：") +
+             folder);
+        return false;
+    }
+    if (lock.state() == State::Unavailable) {
+        tell(QStringLiteral("数据文件夹无法使用，程序不能运行（也无法保证只有一个程序在写入它）。"
+                            "\r\n原因：") +
+             rotafor::writeFailureReason(lock.reason()) + QStringLiteral("\r\n文件夹：") + folder +
+             QStringLiteral("\r\n") + kChooseAnother);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -78,10 +110,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (!rotafor::makeDataFolder(dataFolder)) {
-        std::fprintf(stderr, "rotafor: cannot create the data folder %s\n",
-                     dataFolder.path.c_str());
-    }
+    const std::error_code folderError = rotafor::makeDataFolder(dataFolder);
     // On a Wayland desktop the program runs through XWayland: only there do the global hot
     // key and the placing of windows on a chosen screen work.
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
@@ -95,18 +124,27 @@ int main(int argc, char** argv) {
     useChineseFonts();
     useChineseDialogs(application);
 
-    const rotafor::io::FolderLock lock(dataDirectoryBytes);
-    if (lock.state() == rotafor::io::FolderLock::State::HeldElsewhere) {
-        rotafor::services::messageBox(
-            QStringLiteral("这个数据文件夹已经有一个 Rotafor 在使用，请使用已打开的那个窗口。"
-                           "\r\n文件夹：") +
-                rotafor::services::displayPath(dataDirectoryBytes),
-            rotafor::services::MessageBoxStyle::IconExclamation, QStringLiteral("Rotafor信息提示"));
+    const QString folderName = rotafor::services::displayPath(dataDirectoryBytes);
+    if (folderError) {
+        tell(QStringLiteral("数据文件夹无法建立，程序不能运行。\r\n原因：") +
+             rotafor::writeFailureReason(folderError) + QStringLiteral("\r\n文件夹：") +
+             folderName + QStringLiteral("\r\n") + kChooseAnother);
         return 1;
+    }
+    const rotafor::io::FolderLock lock(dataDirectoryBytes);
+    if (!lockedForThisProgram(lock, folderName)) {
+        return 1;
+    }
+    if (const std::error_code readOnly = rotafor::unwritableReason(dataFolder)) {
+        tell(QStringLiteral("数据文件夹不能写入：可以抽奖，但中奖结果、中奖记录和设置都无法保存。"
+                            "\r\n原因：") +
+             rotafor::writeFailureReason(readOnly) + QStringLiteral("\r\n文件夹：") + folderName +
+             QStringLiteral("\r\n要保存结果，请退出程序，") + kChooseAnother);
     }
     rotafor::services::tellOperatorOfIgnoredFiles();
 
     rotafor::StageWindow stage(dataDirectory);
     stage.show();
+    rotafor::watchDrawLog(stage.drawRecords());
     return QApplication::exec();
 }

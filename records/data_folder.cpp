@@ -1,5 +1,6 @@
 #include "records/data_folder.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -42,7 +43,9 @@ DataFolder chooseDataFolder(const DataFolderFacts& facts) {
     if (!facts.commandLineFolder.empty()) {
         return {facts.commandLineFolder, DataFolderSource::CommandLine};
     }
-    if (facts.programFolderWritable && !facts.installedProgram) {
+    if (!facts.installedProgram && (facts.programFolderWritable || facts.programFolderHoldsData)) {
+        // A portable copy on a write-protected stick keeps its prizes and pictures; the
+        // operator is told that results cannot be saved there.
         return {facts.programFolder, DataFolderSource::ProgramFolder};
     }
     const std::string dataHome = userDataHome(facts);
@@ -62,13 +65,32 @@ DataFolder locateDataFolder(const std::string& commandLineFolder, const std::str
     facts.installedProgram = isInstalledProgram(programFolder, applicationId);
     facts.xdgDataHome = environment("XDG_DATA_HOME");
     facts.home = environment("HOME");
+    std::error_code error;
+    for (const char* name : {"config.a", "jieguo.a", "奖品图片"}) {
+        facts.programFolderHoldsData = facts.programFolderHoldsData ||
+                                       std::filesystem::exists(programFolder + "/" + name, error);
+    }
     return chooseDataFolder(facts);
 }
 
-bool makeDataFolder(const DataFolder& folder) {
+std::error_code makeDataFolder(const DataFolder& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder.path, error);
-    return std::filesystem::is_directory(folder.path, error);
+    std::error_code statError;
+    if (std::filesystem::is_directory(folder.path, statError)) {
+        return {};
+    }
+    if (error) {
+        return error;
+    }
+    return statError ? statError : std::make_error_code(std::errc::not_a_directory);
+}
+
+std::error_code unwritableReason(const DataFolder& folder) {
+    if (::access(folder.path.c_str(), W_OK) == 0) {
+        return {};
+    }
+    return {errno, std::generic_category()};
 }
 
 std::string describeDataFolder(const DataFolder& folder) {

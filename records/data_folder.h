@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 namespace rotafor {
 
@@ -18,6 +19,8 @@ struct DataFolderFacts {
     bool installedProgram = false;  // the program folder is the bin/ of an installation
     std::string xdgDataHome;        // as found in the environment, may be empty or relative
     std::string home;
+    // config.a, jieguo.a or the prize pictures stand in the program folder.
+    bool programFolderHoldsData = false;
 };
 
 struct DataFolder {
@@ -32,8 +35,12 @@ DataFolder chooseDataFolder(const DataFolderFacts& facts);
 DataFolder locateDataFolder(const std::string& commandLineFolder, const std::string& programFolder,
                             const std::string& applicationId);
 
-// True when the folder exists afterwards; the user data folder is made on first start.
-bool makeDataFolder(const DataFolder& folder);
+// Makes the folder when it is missing (the user data folder on first start); the error says
+// why it does not exist afterwards.
+std::error_code makeDataFolder(const DataFolder& folder);
+
+// Why results and settings cannot be saved in the folder (read-only), or nothing.
+std::error_code unwritableReason(const DataFolder& folder);
 
 // One line for --help: the folder and why it was chosen.
 std::string describeDataFolder(const DataFolder& folder);

@@ -8,7 +8,11 @@
 #include <set>
 #include <unistd.h>
 
-#include "framework/profile/atomic_write.h"
+#include <sys/stat.h>
+
+#include "framework/io/regular_file.h"
+#include "framework/io/write_steps.h"
+#include "framework/text/gbk.h"
 
 namespace rotafor::drawlog {
 namespace {
@@ -19,76 +23,125 @@ constexpr std::string_view kYes = "是";
 constexpr std::string_view kNo = "否";
 constexpr std::string_view kWin = "中奖";
 constexpr std::string_view kUndo = "撤销";
+constexpr std::string_view kClear = "清空";
+constexpr std::string_view kLate = "补记";
+constexpr std::string_view kFirstHeaderField = "序号";
 
-std::vector<std::string_view> splitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma - start));
-        if (comma == std::string_view::npos) {
-            return fields;
-        }
-        start = comma + 1;
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+        s.remove_prefix(1);
     }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Fields as a spreadsheet writes them: separated by commas, a field in double quotes may hold
+// commas and doubled quotes.
+std::vector<std::string> splitFields(std::string_view line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                fields.back() += c;
+            }
+        } else if (c == '"' && trimmed(fields.back()).empty()) {
+            fields.back().clear();
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    for (std::string& field : fields) {
+        field = std::string(trimmed(field));
+    }
+    return fields;
 }
 
 template <typename Number>
 bool parseNumber(std::string_view text, Number& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-std::optional<Entry> parseLine(std::string_view line) {
-    const auto fields = splitFields(line);
-    if (fields.size() != 7) {
-        return std::nullopt;
-    }
-    Entry entry;
-    if (!parseNumber(fields[0], entry.drawNumber) || !parseNumber(fields[2], entry.slot) ||
-        entry.slot < 1 || entry.slot > draw::kSlotCount) {
-        return std::nullopt;
-    }
-    entry.time = std::string(fields[1]);
-    if (fields[3] == kQuantity) {
-        entry.mode = draw::DrawMode::Quantity;
-    } else if (fields[3] == kProbability) {
-        entry.mode = draw::DrawMode::Probability;
-    } else {
-        return std::nullopt;
-    }
-    if (!fields[4].empty()) {
-        std::int64_t stock = 0;
-        if (!parseNumber(fields[4], stock)) {
-            return std::nullopt;
+bool isValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = 0;
+        unsigned min = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
         }
-        entry.stockLeft = stock;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            min = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            min = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            min = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        unsigned code = lead & (0xFFu >> (length + 1));
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
     }
-    entry.designated = fields[5] == kYes;
-    if (fields[6] == kWin) {
-        entry.kind = Kind::Win;
-    } else if (fields[6] == kUndo) {
-        entry.kind = Kind::Undo;
-    } else {
-        return std::nullopt;
-    }
-    return entry;
+    return true;
 }
 
 std::error_code lastError() {
     return {errno, std::generic_category()};
 }
 
-std::error_code writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return lastError();
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
+// What has to come before new lines: nothing for an empty file, a line end after a last
+// line that has none (a write cut off by a full disk, an editor), the mark and the header
+// for a new log. `gbk` tells the log's encoding.
+std::error_code inspectEnd(int fd, std::string& before, bool& gbk, const std::string& path) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return lastError();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return io::FileRefusal::NotRegularFile;
+    }
+    if (info.st_size == 0) {
+        before = std::string(kByteOrderMark) + std::string(kHeader) + "\r\n";
+        gbk = false;
+        return {};
+    }
+    std::string content;
+    if (const auto error = io::readRegularFileUntold(path, kFileLimit, content)) {
+        return error;
+    }
+    gbk = content.substr(0, kByteOrderMark.size()) != kByteOrderMark && !isValidUtf8(content);
+    if (!content.empty() && content.back() != '\n') {
+        before = "\r\n";
     }
     return {};
 }
@@ -104,7 +157,7 @@ LocalTime SystemWallClock::now() {
 }
 
 std::string isoText(const LocalTime& t) {
-    char text[32];
+    char text[96];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);
     return text;
@@ -115,75 +168,193 @@ std::string formatLine(const Entry& entry) {
     line += ',';
     line += entry.time;
     line += ',';
-    line += std::to_string(entry.slot);
-    line += ',';
-    line += entry.mode == draw::DrawMode::Quantity ? kQuantity : kProbability;
-    line += ',';
-    if (entry.stockLeft) {
-        line += std::to_string(*entry.stockLeft);
+    if (entry.kind != Kind::Clear) {
+        line += std::to_string(entry.slot);
+        line += ',';
+        line += entry.mode == draw::DrawMode::Quantity ? kQuantity : kProbability;
+        line += ',';
+        if (entry.stockLeft) {
+            line += std::to_string(*entry.stockLeft);
+        }
+        line += ',';
+        line += entry.designated ? kYes : kNo;
+    } else {
+        line += ",,,";
     }
     line += ',';
-    line += entry.designated ? kYes : kNo;
+    line += entry.kind == Kind::Win ? kWin : entry.kind == Kind::Undo ? kUndo : kClear;
     line += ',';
-    line += entry.kind == Kind::Win ? kWin : kUndo;
+    if (entry.late) {
+        line += kLate;
+    }
     line += "\r\n";
     return line;
 }
 
-std::vector<Entry> parse(std::string_view content) {
+std::string identity(const Entry& entry) {
+    switch (entry.kind) {
+        case Kind::Win:
+            return "W" + std::to_string(entry.drawNumber);
+        case Kind::Undo:
+            return "U" + std::to_string(entry.drawNumber);
+        case Kind::Clear:
+            return "C" + std::to_string(entry.drawNumber) + "@" + entry.time;
+    }
+    return {};
+}
+
+std::optional<Entry> parseLine(std::string_view line) {
+    const auto fields = splitFields(line);
+    if (fields.size() < 7) {
+        return std::nullopt;
+    }
+    Entry entry;
+    if (fields[6] == kWin) {
+        entry.kind = Kind::Win;
+    } else if (fields[6] == kUndo) {
+        entry.kind = Kind::Undo;
+    } else if (fields[6] == kClear) {
+        entry.kind = Kind::Clear;
+    } else {
+        return std::nullopt;
+    }
+    const std::int64_t lowest = entry.kind == Kind::Clear ? 0 : 1;
+    if (!parseNumber(fields[0], entry.drawNumber) || entry.drawNumber < lowest ||
+        entry.drawNumber > kMaxDrawNumber) {
+        return std::nullopt;
+    }
+    entry.time = fields[1];
+    if (fields.size() >= 8) {
+        if (fields[7] == kLate) {
+            entry.late = true;
+        } else if (!fields[7].empty()) {
+            return std::nullopt;
+        }
+    }
+    if (entry.kind == Kind::Clear) {
+        return entry;
+    }
+    if (!parseNumber(fields[2], entry.slot) || entry.slot < 1 || entry.slot > draw::kSlotCount) {
+        return std::nullopt;
+    }
+    if (fields[3] == kQuantity) {
+        entry.mode = draw::DrawMode::Quantity;
+    } else if (fields[3] == kProbability) {
+        entry.mode = draw::DrawMode::Probability;
+    } else {
+        return std::nullopt;
+    }
+    if (!fields[4].empty()) {
+        std::int64_t stock = 0;
+        if (!parseNumber(fields[4], stock)) {
+            return std::nullopt;
+        }
+        entry.stockLeft = stock;
+    }
+    if (fields[5] == kYes) {
+        entry.designated = true;
+    } else if (fields[5] != kNo) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+ParsedLog parseLog(std::string_view content) {
+    ParsedLog log;
+    std::string decoded;
     if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         content.remove_prefix(kByteOrderMark.size());
+    } else if (!isValidUtf8(content)) {
+        decoded = text::gbkToUtf8(content);
+        content = decoded;
+        log.gbk = true;
     }
-    std::vector<Entry> entries;
-    while (!content.empty()) {
+    for (size_t number = 1; !content.empty(); ++number) {
         const size_t end = content.find('\n');
         std::string_view line = content.substr(0, end);
         content = end == std::string_view::npos ? std::string_view() : content.substr(end + 1);
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
+        if (trimmed(line).empty() ||
+            line.substr(0, kFirstHeaderField.size()) == kFirstHeaderField) {
+            continue;
+        }
         if (auto entry = parseLine(line)) {
-            entries.push_back(std::move(*entry));
+            log.entries.push_back(std::move(*entry));
+        } else {
+            log.unreadableLines.push_back(number);
         }
     }
-    return entries;
+    return log;
 }
 
-std::error_code append(const std::string& path, const Entry& entry) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+std::vector<Entry> parse(std::string_view content) {
+    return parseLog(content).entries;
+}
+
+std::error_code readLog(const std::string& path, ParsedLog& log) {
+    log = {};
+    std::string content;
+    if (const auto error = io::readRegularFileUntold(path, kFileLimit, content)) {
+        return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
+    }
+    log = parseLog(content);
+    return {};
+}
+
+std::error_code read(const std::string& path, std::vector<Entry>& entries) {
+    ParsedLog log;
+    const auto error = readLog(path, log);
+    entries = std::move(log.entries);
+    return error;
+}
+
+std::error_code append(const std::string& path, const std::vector<Entry>& entries) {
+    if (entries.empty()) {
+        return {};
+    }
+    std::error_code error;
+    const int fd = io::openForWriting(
+        path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644, error);
     if (fd < 0) {
-        return lastError();
+        return error;
     }
     std::string bytes;
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    if (size == 0) {
-        bytes = std::string(kByteOrderMark) + std::string(kHeader) + "\r\n";
+    bool gbk = false;
+    error = inspectEnd(fd, bytes, gbk, path);
+    if (!error) {
+        for (const Entry& entry : entries) {
+            const std::string line = formatLine(entry);
+            bytes += gbk ? text::utf8ToGbk(line) : line;
+        }
+        error = io::writeAllBytes(fd, bytes, path);
     }
-    bytes += formatLine(entry);
-    std::error_code error = size < 0 ? lastError() : writeAll(fd, bytes);
-    if (!error && ::fsync(fd) != 0) {
-        error = lastError();
+    if (!error) {
+        error = io::syncFile(fd, path);
     }
-    if (::close(fd) != 0 && !error) {
-        error = lastError();
+    if (const auto closed = io::closeFile(fd, path); closed && !error) {
+        error = closed;
     }
     return error;
 }
 
-std::error_code read(const std::string& path, std::vector<Entry>& entries) {
-    std::string content;
-    if (const auto error = profile::readWholeFile(path, content)) {
-        entries.clear();
-        return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
-    }
-    entries = parse(content);
-    return {};
+std::error_code append(const std::string& path, const Entry& entry) {
+    return append(path, std::vector<Entry>{entry});
 }
 
-int nextDrawNumber(const std::vector<Entry>& entries) {
-    int last = 0;
+std::vector<Entry> sinceLastClear(const std::vector<Entry>& entries) {
+    auto it = entries.end();
+    while (it != entries.begin() && std::prev(it)->kind != Kind::Clear) {
+        --it;
+    }
+    return {it, entries.end()};
+}
+
+std::int64_t nextDrawNumber(const std::vector<Entry>& entries) {
+    std::int64_t last = 0;
     for (const Entry& entry : entries) {
-        if (entry.kind == Kind::Win && entry.drawNumber > last) {
+        if (entry.drawNumber > last) {
             last = entry.drawNumber;
         }
     }
@@ -191,8 +362,8 @@ int nextDrawNumber(const std::vector<Entry>& entries) {
 }
 
 std::optional<Entry> lastUndoable(const std::vector<Entry>& entries) {
-    std::set<int> undone;
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    std::set<std::int64_t> undone;
+    for (auto it = entries.rbegin(); it != entries.rend() && it->kind != Kind::Clear; ++it) {
         if (it->kind == Kind::Undo) {
             undone.insert(it->drawNumber);
         } else if (undone.count(it->drawNumber) == 0) {
@@ -202,10 +373,12 @@ std::optional<Entry> lastUndoable(const std::vector<Entry>& entries) {
     return std::nullopt;
 }
 
-std::array<int, draw::kSlotCount> netWins(const std::vector<Entry>& entries) {
-    std::array<int, draw::kSlotCount> wins{};
-    for (const Entry& entry : entries) {
-        wins[static_cast<size_t>(entry.slot - 1)] += entry.kind == Kind::Win ? 1 : -1;
+std::array<std::int64_t, draw::kSlotCount> netWins(const std::vector<Entry>& entries) {
+    std::array<std::int64_t, draw::kSlotCount> wins{};
+    for (const Entry& entry : sinceLastClear(entries)) {
+        if (entry.slot >= 1 && entry.slot <= draw::kSlotCount) {
+            wins[static_cast<size_t>(entry.slot - 1)] += entry.kind == Kind::Win ? 1 : -1;
+        }
     }
     return wins;
 }

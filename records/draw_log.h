@@ -10,13 +10,28 @@
 
 #include "draw/draw_records.h"
 
-// The draw log `中奖记录.csv`: one line per recorded win and one per undo, appended, never
-// rewritten. UTF-8 with a byte order mark so that spreadsheet programs read it as it is.
+// The draw log `中奖记录.csv`: one line per recorded win, per undo and per clearing of the
+// results, appended, never rewritten. A new log is UTF-8 with a byte order mark so that
+// spreadsheet programs read it as it is; a log a spreadsheet saved in GBK stays GBK.
+//
+// A line: 序号,时间,奖项,方式,剩余数量,指定结果,记录,补记 with CR LF, for example
+//   12,2026-05-01T14:03:09,3,数量,4,否,中奖,
+//   12,2026-05-01T14:05:40,3,数量,5,否,撤销,
+//   12,2026-05-01T14:06:00,,,,,清空,
+//   13,2026-05-01T14:07:12,2,概率,,是,中奖,补记
+// 序号: a win's draw number; an undo carries the number of the win it takes back; a clearing
+// the number of the last win before it (0: none). 补记: the line was written later than its
+// time says, because the log could not take it then. Lines of seven fields (logs written
+// before the 补记 field) and fields after the eighth are read too.
 namespace rotafor::drawlog {
 
 inline constexpr std::string_view kFileName = "中奖记录.csv";
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-inline constexpr std::string_view kHeader = "序号,时间,奖项,方式,剩余数量,指定结果,记录";
+inline constexpr std::string_view kHeader = "序号,时间,奖项,方式,剩余数量,指定结果,记录,补记";
+// No log of real events comes near this size.
+inline constexpr std::size_t kFileLimit = std::size_t{64} << 20;
+// Draw numbers above this are not believed: numbering never comes near a wrap.
+inline constexpr std::int64_t kMaxDrawNumber = 999'999'999'999;
 
 struct LocalTime {
     int year = 0;
@@ -42,36 +57,56 @@ public:
 // "2026-05-01T14:03:09"
 std::string isoText(const LocalTime& time);
 
-enum class Kind { Win, Undo };
+enum class Kind { Win, Undo, Clear };
 
 struct Entry {
     Kind kind = Kind::Win;
-    int drawNumber = 0;  // an undo carries the number of the win it takes back
+    std::int64_t drawNumber = 0;  // see 序号 above
     std::string time;
-    int slot = 0;  // 1..8
+    int slot = 0;  // 1..8; 0 for a clearing
     draw::DrawMode mode = draw::DrawMode::Quantity;
     std::optional<std::int64_t> stockLeft;  // quantity mode only
     bool designated = false;
+    bool late = false;  // 补记
     friend bool operator==(const Entry&, const Entry&) = default;
 };
 
 // One line with its CR LF.
 std::string formatLine(const Entry& entry);
-// The entries of a log's content; the mark, the header and lines that are not entries are
-// skipped.
+// What makes an entry the same action wherever it is written: the log, or the results file
+// while the log cannot take it.
+std::string identity(const Entry& entry);
+// The entry of one line (without its line end), or nothing when it is not one.
+std::optional<Entry> parseLine(std::string_view line);
+
+struct ParsedLog {
+    std::vector<Entry> entries;
+    // 1-based numbers of the lines that are neither entries, the header nor empty.
+    std::vector<std::size_t> unreadableLines;
+    bool gbk = false;  // the content was not UTF-8 and was read as GBK
+};
+// The entries of a log's content (UTF-8 with or without a byte order mark, or GBK).
+ParsedLog parseLog(std::string_view content);
 std::vector<Entry> parse(std::string_view content);
 
-// Appends one line to the log at `path` (a missing or empty log first gets the mark and the
-// header) and waits until it is on the disk.
-std::error_code append(const std::string& path, const Entry& entry);
-// Reads the log; a missing log is an empty one.
+// Reads the log; a missing log is an empty one. Nothing is told to the ignored-file
+// listener: the caller tells what the log's state means.
+std::error_code readLog(const std::string& path, ParsedLog& log);
 std::error_code read(const std::string& path, std::vector<Entry>& entries);
 
+// Appends the lines to the log at `path` in the log's own encoding (a missing or empty log
+// first gets the mark and the header; a last line without its line end gets one first) and
+// waits until they are on the disk.
+std::error_code append(const std::string& path, const std::vector<Entry>& entries);
+std::error_code append(const std::string& path, const Entry& entry);
+
+// The entries after the last clearing.
+std::vector<Entry> sinceLastClear(const std::vector<Entry>& entries);
 // The number the next win gets.
-int nextDrawNumber(const std::vector<Entry>& entries);
-// The last win not yet taken back.
+std::int64_t nextDrawNumber(const std::vector<Entry>& entries);
+// The last win after the last clearing not yet taken back.
 std::optional<Entry> lastUndoable(const std::vector<Entry>& entries);
-// Wins per slot less the undone ones.
-std::array<int, draw::kSlotCount> netWins(const std::vector<Entry>& entries);
+// Wins per slot less the undone ones, since the last clearing.
+std::array<std::int64_t, draw::kSlotCount> netWins(const std::vector<Entry>& entries);
 
 }  // namespace rotafor::drawlog

@@ -1,17 +1,39 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "records/draw_log.h"
 #include "records/settings_store.h"
 
 namespace rotafor::settings {
 
-// The draw's records in the settings and results files, every win and undo also written to
-// the draw log. The counts and the log change together or not at all: the count is written
-// first (atomically) and put back as it was when the log line cannot be appended.
+// What the operator is to hear about the draw log.
+struct LogReport {
+    std::error_code logError;                  // the log could not be read or written: why
+    std::size_t linesWrittenLate = 0;          // lines written now marked 补记
+    std::vector<std::size_t> unreadableLines;  // 1-based lines of the log that are no entries
+    std::vector<int> slotsNotReconciled;       // counts in jieguo.a the log could not be matched to
+    bool worthTelling() const {
+        return logError || linesWrittenLate > 0 || !unreadableLines.empty() ||
+               !slotsNotReconciled.empty();
+    }
+};
+
+// The draw's records: every win, undo and clearing changes the counts in the results file
+// and is written to the draw log.
+//
+// The count never waits for the log. Each action is ONE atomic write of `jieguo.a` that
+// changes the counts and keeps the action's log line in the section `zjjl` (with `xh`, the
+// last draw number given); then the line is appended to the log. A line the log does not
+// take (a full disk, a log in use or damaged) stays in `jieguo.a` and is written, marked
+// 补记, with the next line the log takes or at the next start; lines already in the log are
+// dropped from `jieguo.a` by the next write. So whenever the program stops, the counts and
+// the log agree after the next start: for every prize, wins less undos since the last
+// clearing in the log equal its count, and no action is written or applied twice.
 class LoggedDrawRecords final : public draw::DrawRecords {
 public:
     LoggedDrawRecords(const SettingsStore& store, drawlog::WallClock& clock)
@@ -25,24 +47,42 @@ public:
     }
     std::array<double, draw::kSlotCount> drawnCounts() const override { return store_.winCounts(); }
     std::error_code addWin(int slot) override { return recordWin(slot, false); }
+    // An error means the count did not change; a log that does not take the line is told
+    // to the listener instead.
     std::error_code recordWin(int slot, bool designated) override;
 
-    // Takes back the last win not yet undone: its count goes down by one (never below 0) and
-    // an undo line is appended. `undone` is the win taken back, empty when there was none.
+    // Takes back the last win since the last clearing not yet undone: its count goes down by
+    // one (never below 0) and an undo line is logged. `undone` is the win taken back, empty
+    // when there was none. An error means nothing changed.
     std::error_code undoLastWin(std::optional<drawlog::Entry>& undone);
 
+    // "0" into every count, and a clearing line in the log.
+    std::error_code clearResults();
+
+    // At start-up: writes what the log still lacks, then matches the log to the counts
+    // (lines marked 补记 for the difference).
+    LogReport reconcile();
+
+    // Hears, once until the log takes a line again, that the log did not take one.
+    void setLogListener(std::function<void(const LogReport&)> listener) {
+        listener_ = std::move(listener);
+    }
+
 private:
-    // The results file as it is now, to be put back if the log cannot follow a change.
-    struct ResultsSnapshot {
-        bool existed = false;
-        std::string bytes;
-    };
-    std::error_code snapshot(ResultsSnapshot& results) const;
-    void restore(const ResultsSnapshot& results) const;
-    std::optional<std::int64_t> stockLeft(int slot, draw::DrawMode mode) const;
+    struct State;
+    std::error_code readState(State& state) const;
+    // Changes the counts and keeps `entry` in the results file, in one write.
+    std::error_code commit(
+        const State& state, const drawlog::Entry& entry,
+        const std::function<void(const StoredItems&, std::vector<ItemEdit>&)>& countEdits) const;
+    // Appends what the log lacks and then `entry`; tells the listener when it fails.
+    void writeToLog(const State& state, const std::optional<drawlog::Entry>& entry);
+    std::optional<std::int64_t> stockAfter(int slot, draw::DrawMode mode, double count) const;
 
     const SettingsStore& store_;
     drawlog::WallClock& clock_;
+    std::function<void(const LogReport&)> listener_;
+    bool logFailureTold_ = false;
 };
 
 }  // namespace rotafor::settings

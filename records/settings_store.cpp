@@ -28,7 +28,47 @@ FontKeys fontKeys(Title title) {
     return {keys::kSubtitleFont, keys::kSubtitleFontSize, keys::kSubtitleColour};
 }
 
+profile::ItemChange encodedChange(const ItemEdit& edit, bool utf8) {
+    auto encode = [utf8](std::string_view text) {
+        return utf8 ? std::string(text) : utf8ToGbk(text);
+    };
+    profile::ItemChange change{encode(edit.section), encode(edit.name), std::nullopt};
+    if (edit.value) {
+        change.value = encode(*edit.value);
+    }
+    return change;
+}
+
 }  // namespace
+
+StoredItems::StoredItems(std::string_view content)
+    : content_(content), utf8_(profile::startsWithByteOrderMark(content)) {}
+
+std::string StoredItems::encoded(std::string_view utf8) const {
+    return utf8_ ? std::string(utf8) : utf8ToGbk(utf8);
+}
+
+std::string StoredItems::decoded(std::string_view stored) const {
+    return utf8_ ? std::string(stored) : gbkToUtf8(stored);
+}
+
+std::optional<std::string> StoredItems::find(std::string_view section,
+                                             std::string_view name) const {
+    const auto value = profile::findValue(content_, encoded(section), encoded(name));
+    if (!value) {
+        return std::nullopt;
+    }
+    return decoded(*value);
+}
+
+std::vector<std::pair<std::string, std::string>> StoredItems::section(std::string_view name) const {
+    auto items = profile::sectionItems(content_, encoded(name));
+    for (auto& [key, value] : items) {
+        key = decoded(key);
+        value = decoded(value);
+    }
+    return items;
+}
 
 std::string SettingsStore::settingsPath() const {
     return dataDirectory_ + "/" + std::string(kSettingsFileName);
@@ -43,18 +83,33 @@ std::string SettingsStore::pathFor(const Key& key) const {
 }
 
 std::string SettingsStore::read(const Key& key, std::string_view defaultValue) const {
-    return gbkToUtf8(profile::readItem(pathFor(key), utf8ToGbk(key.section), utf8ToGbk(key.name),
-                                       utf8ToGbk(defaultValue)));
+    std::string content;
+    if (profile::readWholeFile(pathFor(key), content)) {
+        return std::string(defaultValue);
+    }
+    return StoredItems(content).find(key.section, key.name).value_or(std::string(defaultValue));
+}
+
+std::error_code SettingsStore::writeChanges(const std::string& path,
+                                            const std::vector<ItemEdit>& edits) const {
+    return profile::writeItems(path, [&edits](std::string_view content) {
+        const bool utf8 = profile::startsWithByteOrderMark(content);
+        std::vector<profile::ItemChange> changes;
+        changes.reserve(edits.size());
+        for (const ItemEdit& edit : edits) {
+            changes.push_back(encodedChange(edit, utf8));
+        }
+        return changes;
+    });
 }
 
 std::error_code SettingsStore::write(const Key& key, std::string_view value) const {
-    return profile::writeItem(pathFor(key), utf8ToGbk(key.section), utf8ToGbk(key.name),
-                              utf8ToGbk(value));
+    return writeChanges(pathFor(key),
+                        {{std::string(key.section), std::string(key.name), std::string(value)}});
 }
 
 std::error_code SettingsStore::remove(const Key& key) const {
-    return profile::writeItem(pathFor(key), utf8ToGbk(key.section), utf8ToGbk(key.name),
-                              std::nullopt);
+    return writeChanges(pathFor(key), {{std::string(key.section), std::string(key.name), {}}});
 }
 
 std::error_code SettingsStore::writeTogether(const std::vector<KeyValue>& items) const {
@@ -62,16 +117,32 @@ std::error_code SettingsStore::writeTogether(const std::vector<KeyValue>& items)
         return {};
     }
     const std::string path = pathFor(items.front().key);
-    std::vector<profile::ItemChange> changes;
-    changes.reserve(items.size());
+    std::vector<ItemEdit> edits;
+    edits.reserve(items.size());
     for (const KeyValue& item : items) {
         if (pathFor(item.key) != path) {
             return std::make_error_code(std::errc::invalid_argument);
         }
-        changes.push_back(
-            {utf8ToGbk(item.key.section), utf8ToGbk(item.key.name), utf8ToGbk(item.value)});
+        edits.push_back({std::string(item.key.section), std::string(item.key.name), item.value});
     }
-    return profile::writeItems(path, changes);
+    return writeChanges(path, edits);
+}
+
+std::error_code SettingsStore::readResults(std::string& content) const {
+    const auto error = profile::readWholeFile(resultsPath(), content);
+    return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
+}
+
+std::error_code SettingsStore::editResults(
+    const std::function<std::vector<ItemEdit>(const StoredItems& now)>& edits) const {
+    return profile::writeItems(resultsPath(), [&edits](std::string_view content) {
+        const bool utf8 = profile::startsWithByteOrderMark(content);
+        std::vector<profile::ItemChange> changes;
+        for (const ItemEdit& edit : edits(StoredItems(content))) {
+            changes.push_back(encodedChange(edit, utf8));
+        }
+        return changes;
+    });
 }
 
 void SettingsStore::removeLeftoverTemporaryFiles() const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,34 @@ struct KeyValue {
     std::string value;
 };
 
+// One change of a file whose keys are made while the program runs: no value deletes the key.
+struct ItemEdit {
+    std::string section;
+    std::string name;
+    std::optional<std::string> value;
+};
+
+// The items of one reading of a settings or results file, as UTF-8 texts.
+class StoredItems {
+public:
+    explicit StoredItems(std::string_view content);
+    // The value, or nothing when the section or the key is missing.
+    std::optional<std::string> find(std::string_view section, std::string_view name) const;
+    // A present but empty value reads like a missing one.
+    std::string value(std::string_view section, std::string_view name) const {
+        return find(section, name).value_or(std::string());
+    }
+    std::string value(const Key& key) const { return value(key.section, key.name); }
+    std::vector<std::pair<std::string, std::string>> section(std::string_view name) const;
+
+private:
+    std::string encoded(std::string_view utf8) const;
+    std::string decoded(std::string_view stored) const;
+
+    std::string_view content_;
+    bool utf8_ = false;
+};
+
 struct TitleFont {
     std::string face;
     std::int32_t size = 0;
@@ -30,8 +59,10 @@ struct TitleFont {
 };
 
 // Reads and writes the settings file and the results file of a data directory. Texts are
-// UTF-8 here and GBK in the files. Nothing is cached: every call is one complete operation on
-// the file as it is now, and the path is built anew for each.
+// UTF-8 here and GBK in the files, or UTF-8 in a file that starts with a UTF-8 byte order
+// mark (as some editors save it): one encoding per file, whichever it holds. Nothing is cached:
+// every call is one complete operation on the file as it is now, and the path is built anew for
+// each.
 class SettingsStore {
 public:
     explicit SettingsStore(std::string dataDirectory) : dataDirectory_(std::move(dataDirectory)) {}
@@ -47,6 +78,14 @@ public:
     // The keys of one action, all in one file, put into it with one atomic replacement:
     // afterwards all of them hold their new values or, on failure, none does.
     std::error_code writeTogether(const std::vector<KeyValue>& items) const;
+
+    // One reading of the results file; the error says why it could not be read (a missing
+    // file reads as empty).
+    std::error_code readResults(std::string& content) const;
+    // Changes of the results file made from one reading of it, put into it with one atomic
+    // replacement.
+    std::error_code editResults(
+        const std::function<std::vector<ItemEdit>(const StoredItems& now)>& edits) const;
 
     // Removes what writes killed part-way left behind. Call it at start-up, before any write.
     void removeLeftoverTemporaryFiles() const;
@@ -91,6 +130,7 @@ public:
 
 private:
     std::string pathFor(const Key& key) const;
+    std::error_code writeChanges(const std::string& path, const std::vector<ItemEdit>& edits) const;
 
     std::string dataDirectory_;
 };

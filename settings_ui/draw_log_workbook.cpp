@@ -53,7 +53,7 @@ std::error_code writeDrawLogWorkbook(const std::string& path,
     lxw_row_t row = 1;
     for (const drawlog::Entry& entry : entries) {
         const auto fields = fieldsOf(entry);
-        worksheet_write_number(sheet, row, 0, entry.drawNumber, nullptr);
+        worksheet_write_number(sheet, row, 0, static_cast<double>(entry.drawNumber), nullptr);
         worksheet_write_string(sheet, row, 1, fields[1].c_str(), nullptr);
         worksheet_write_number(sheet, row, 2, entry.slot, nullptr);
         worksheet_write_string(sheet, row, 3, fields[3].c_str(), nullptr);

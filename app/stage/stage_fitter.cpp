@@ -1,5 +1,8 @@
 #include "app/stage/stage_fitter.h"
 
+#include <string>
+#include <vector>
+
 #include <QLineEdit>
 
 #include "app/stage/stage_window.h"
@@ -39,6 +42,7 @@ void fitStageToScreen(StageWindow& stage) {
 
     namespace keys = settings::keys;
     const settings::SettingsStore& store = stage.settings();
+    // One write: the next start shows this whole layout or, when it fails, the one before.
     const std::pair<const settings::Key&, int> values[] = {
         {keys::kSizeSteps, fit.sizeSteps},         {keys::kWheelLeft, fit.wheel.left},
         {keys::kWheelTop, fit.wheel.top},          {keys::kMainTitleLeft, fit.mainTitle.left},
@@ -47,11 +51,11 @@ void fitStageToScreen(StageWindow& stage) {
         {keys::kWinnerTop, fit.winner.top},        {keys::kWinnerWidth, c.winner->width()},
         {keys::kWinnerHeight, c.winner->height()},
     };
+    std::vector<settings::KeyValue> items;
     for (const auto& [key, value] : values) {
-        if (reportSettingsNotSaved(store.writeInteger(key, value), store.settingsPath())) {
-            return;
-        }
+        items.push_back({key, std::to_string(value)});
     }
+    reportSettingsNotSaved(store.writeTogether(items), store.settingsPath());
 }
 
 }  // namespace rotafor

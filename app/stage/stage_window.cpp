@@ -362,7 +362,10 @@ void StageWindow::connectMenu() {
             this, m_settings, prizePictures(),
             [this](const draw::PrizeTable& table) { m_prizeDraw.setTable(table); });
     });
-    on("中奖结果", [this] { openResultsGate(this, m_settings, prizePictures()); });
+    on("中奖结果", [this] {
+        openResultsGate(this, m_settings, prizePictures(),
+                        [this] { return m_records.clearResults(); });
+    });
     on("转盘放大", [this] { enlargeWheel(wheel()); });
     on("全屏", [this] { applyFullScreenMode(); });
     on("窗口", [this] { applyWindowMode(); });

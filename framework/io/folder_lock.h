@@ -1,18 +1,21 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 namespace rotafor::io {
 
-// Keeps a second program away from a data folder: an exclusive lock on the file
-// ".rotafor.lock" in it. The system drops the lock when the process ends in any way, so a
-// crashed program never leaves the folder locked.
+// Keeps a second program away from a data folder: an exclusive lock on the folder itself and
+// on the file ".rotafor.lock" in it (the one earlier versions lock). Either lock taken keeps
+// the folder, so a lock file that cannot be opened (a read-only folder, a file of another
+// user, a symbolic link) does not leave the folder open to a second program. The system drops
+// the locks when the process ends in any way, so a crashed program never leaves it locked.
 class FolderLock {
 public:
     enum class State {
         Held,           // this process holds the folder
         HeldElsewhere,  // another process holds it
-        Unavailable,    // no lock file could be made (a read-only folder): nobody holds it
+        Unavailable,    // neither lock could be taken: see reason()
     };
 
     explicit FolderLock(const std::string& directory);
@@ -21,10 +24,14 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     State state() const { return state_; }
+    // Why the folder could not be locked (Unavailable only).
+    std::error_code reason() const { return reason_; }
 
 private:
-    int fd_ = -1;
+    int folderFd_ = -1;
+    int fileFd_ = -1;
     State state_ = State::Unavailable;
+    std::error_code reason_;
 };
 
 inline constexpr const char* kFolderLockFileName = ".rotafor.lock";

@@ -140,6 +140,17 @@ std::error_code readRegularFile(const std::string& path, std::size_t limit, std:
     return error;
 }
 
+std::error_code readRegularFileUntold(const std::string& path, std::size_t limit,
+                                      std::string& content) {
+    content.clear();
+    const std::error_code error = readBounded(path, limit, content);
+    if (error) {
+        content.clear();
+        content.shrink_to_fit();
+    }
+    return error;
+}
+
 int openRegularFile(const std::string& path, std::size_t limit, std::error_code& error) {
     FileDescriptor fd(-1);
     std::size_t size = 0;

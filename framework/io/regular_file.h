@@ -31,6 +31,11 @@ bool isMissingFile(std::error_code error);
 // is also told to the ignored-file listener.
 std::error_code readRegularFile(const std::string& path, std::size_t limit, std::string& content);
 
+// The same, telling nobody: for a caller that tells the operator itself what a file it could
+// not read means.
+std::error_code readRegularFileUntold(const std::string& path, std::size_t limit,
+                                      std::string& content);
+
 // Opens the file at `path` for reading when it is a regular file of at most `limit` bytes,
 // without blocking; the caller closes the descriptor. -1 and the reason otherwise (told to
 // the ignored-file listener unless the file is missing).

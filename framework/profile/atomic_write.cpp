@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "framework/io/regular_file.h"
+#include "framework/io/write_steps.h"
 
 namespace rotafor::profile {
 namespace {
@@ -34,28 +35,6 @@ std::string temporaryNameFor(const std::string& path) {
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     return dir + "." + name + ".tmp" + std::to_string(getpid()) + "-" +
            std::to_string(counter.fetch_add(1));
-}
-
-std::error_code writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return lastError();
-        }
-        content.remove_prefix(static_cast<size_t>(n));
-    }
-    return {};
-}
-
-void syncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 // The writer's process id in a temporary name made by temporaryNameFor, or 0 when `entry`
@@ -119,35 +98,37 @@ std::error_code writeFileAtomically(const std::string& path, std::string_view co
 
     std::string temp;
     int fd = -1;
+    std::error_code error;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = temporaryNameFor(path);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            return lastError();
+        fd = io::openForWriting(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666, error);
+        if (fd < 0 && error != std::errc::file_exists) {
+            return error;
         }
     }
     if (fd < 0) {
-        return lastError();
+        return error;
     }
 
-    std::error_code error = writeAll(fd, content);
+    error = io::writeAllBytes(fd, content, temp);
     if (!error && exists && ::fchmod(fd, existing.st_mode & 07777) != 0) {
         error = lastError();
     }
-    if (!error && ::fsync(fd) != 0) {
-        error = lastError();
+    if (!error) {
+        error = io::syncFile(fd, temp);
     }
-    if (::close(fd) != 0 && !error) {
-        error = lastError();
+    if (const auto closed = io::closeFile(fd, temp); closed && !error) {
+        error = closed;
     }
-    if (!error && ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = lastError();
+    if (!error) {
+        error = io::renameFile(temp, path);
     }
     if (error) {
         ::unlink(temp.c_str());
         return error;
     }
-    syncDirectory(directoryOf(path));
+    // The new contents are in place; a folder that cannot be synced does not undo that.
+    (void)io::syncFolder(directoryOf(path));
     return {};
 }
 

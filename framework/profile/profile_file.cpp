@@ -229,6 +229,26 @@ std::optional<std::string> findValue(std::string_view content, std::string_view 
     return cut(unquoted(lines[*index].value));
 }
 
+std::vector<std::pair<std::string, std::string>> sectionItems(std::string_view content,
+                                                              std::string_view section) {
+    std::vector<std::pair<std::string, std::string>> items;
+    const auto lines = parse(content);
+    const auto span = findSection(lines, normalizedName(section));
+    if (!span) {
+        return items;
+    }
+    for (size_t i = span->header + 1; i < span->end; ++i) {
+        if (lines[i].kind == LineKind::Key) {
+            items.emplace_back(std::string(lines[i].name), cut(unquoted(lines[i].value)));
+        }
+    }
+    return items;
+}
+
+bool startsWithByteOrderMark(std::string_view content) {
+    return firstLineStart(content) != 0;
+}
+
 std::string withItem(std::string_view content, std::string_view section,
                      std::optional<std::string_view> key, std::optional<std::string_view> value) {
     const std::string sectionName = singleLine(normalizedName(section));
@@ -303,21 +323,26 @@ std::string readItem(std::string_view path, std::string_view section, std::strin
 }
 
 std::error_code writeItems(std::string_view path, const std::vector<ItemChange>& changes) {
+    return writeItems(path, [&changes](std::string_view) { return changes; });
+}
+
+std::error_code writeItems(std::string_view path, const ChangesFor& changesFor) {
     path = skipLeadingBlanksAndControls(path);
     if (path.empty()) {
         return std::make_error_code(std::errc::invalid_argument);
-    }
-    for (const ItemChange& change : changes) {
-        if (normalizedName(change.section).empty() ||
-            (change.key && normalizedName(*change.key).empty())) {
-            return std::make_error_code(std::errc::invalid_argument);
-        }
     }
     const std::string filePath(path);
     std::string content;
     if (const auto error = readWholeFile(filePath, content);
         error && error != std::errc::no_such_file_or_directory) {
         return error;  // never replace a file whose contents could not be read
+    }
+    const std::vector<ItemChange> changes = changesFor(content);
+    for (const ItemChange& change : changes) {
+        if (normalizedName(change.section).empty() ||
+            (change.key && normalizedName(*change.key).empty())) {
+            return std::make_error_code(std::errc::invalid_argument);
+        }
     }
     std::string updated = content;
     bool onlyDeletes = true;

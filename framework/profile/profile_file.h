@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ inline constexpr std::size_t kMaxValueBytes = 10239;
 // removed; the value is cut to kMaxValueBytes.
 std::optional<std::string> findValue(std::string_view content, std::string_view section,
                                      std::string_view key);
+
+// The keys and values of `section` in the order they stand, each value as findValue gives it.
+std::vector<std::pair<std::string, std::string>> sectionItems(std::string_view content,
+                                                              std::string_view section);
+
+// True when the content starts with a UTF-8 byte order mark: its texts are UTF-8, not GBK.
+bool startsWithByteOrderMark(std::string_view content);
 
 // `content` with key = value written in section (section and key created when missing).
 // No value: the key is deleted. No key: the whole section is deleted. Every other byte of
@@ -55,5 +63,10 @@ std::error_code writeItem(std::string_view path, std::string_view section,
 // replacement: afterwards the file holds all of them or, when the write failed, none.
 // A change with a blank section or key fails the whole write before anything is touched.
 std::error_code writeItems(std::string_view path, const std::vector<ItemChange>& changes);
+
+// The same, with the changes made from the file's current contents (empty for a missing
+// file), for changes that depend on them: their encoding, a count to add to.
+using ChangesFor = std::function<std::vector<ItemChange>(std::string_view content)>;
+std::error_code writeItems(std::string_view path, const ChangesFor& changesFor);
 
 }  // namespace rotafor::profile

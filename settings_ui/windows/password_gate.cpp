@@ -29,11 +29,12 @@ bool askResultsPassword(const settings::SettingsStore& store) {
 }
 
 void openResultsGate(QWidget* stage, const settings::SettingsStore& store,
-                     const std::array<QByteArray, draw::kSlotCount>& stagePictures) {
+                     const std::array<QByteArray, draw::kSlotCount>& stagePictures,
+                     ResultsWindow::ClearCounts clear) {
     if (!askResultsPassword(store)) {
         return;
     }
-    ResultsWindow window(store, stagePictures, stage);
+    ResultsWindow window(store, stagePictures, stage, std::move(clear));
     window.exec();
 }
 

@@ -8,6 +8,8 @@
 #include "draw/candidate_list.h"
 #include "records/settings_store.h"
 #include "settings_ui/windows/password_window.h"
+#include "settings_ui/windows/results_window.h"
+#include "settings_ui/windows/results_window.h"
 
 class QWidget;
 
@@ -27,6 +29,7 @@ bool askResultsPassword(const settings::SettingsStore& store);
 // "中奖结果": asks for the password in a masked input box (one try); the right password opens
 // the results window, modal over the stage. Returns when it has closed.
 void openResultsGate(QWidget* stage, const settings::SettingsStore& store,
-                     const std::array<QByteArray, draw::kSlotCount>& stagePictures);
+                     const std::array<QByteArray, draw::kSlotCount>& stagePictures,
+                     ResultsWindow::ClearCounts clear = {});
 
 }  // namespace rotafor

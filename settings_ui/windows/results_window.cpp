@@ -35,8 +35,8 @@ QString numbered(const char* type, size_t index) {
 
 ResultsWindow::ResultsWindow(const settings::SettingsStore& store,
                              const std::array<QByteArray, draw::kSlotCount>& stagePictures,
-                             QWidget* parent)
-    : QDialog(parent), m_store(store) {
+                             QWidget* parent, ClearCounts clear)
+    : QDialog(parent), m_store(store), m_clear(std::move(clear)) {
     setUpFixedWindow(*this, QStringLiteral("中奖结果"), kOuterSize);
     build(stagePictures);
     // A missing count shows as an empty box.
@@ -84,7 +84,7 @@ void ResultsWindow::clearCounts() {
     if (answer != services::MessageBoxButton::Ok) {
         return;
     }
-    if (const std::error_code error = m_store.clearResults()) {
+    if (const std::error_code error = m_clear ? m_clear() : m_store.clearResults()) {
         reportWriteFailure(QStringLiteral("中奖结果未能清空"), error,
                            services::displayPath(m_store.resultsPath()));
         return;

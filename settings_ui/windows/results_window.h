@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <system_error>
 
 #include <QByteArray>
 #include <QDialog>
@@ -17,16 +19,21 @@ class ResultsWindow : public QDialog {
     Q_OBJECT
 
 public:
+    // Clears every count (and logs the clearing); an error means nothing was cleared.
+    using ClearCounts = std::function<std::error_code()>;
+
     // `stagePictures`: the pictures of the stage's slots 1..8, shown beside the counts.
+    // Without `clear` the counts are cleared in the results file alone.
     ResultsWindow(const settings::SettingsStore& store,
                   const std::array<QByteArray, draw::kSlotCount>& stagePictures,
-                  QWidget* parent = nullptr);
+                  QWidget* parent = nullptr, ClearCounts clear = {});
 
 private:
     void build(const std::array<QByteArray, draw::kSlotCount>& stagePictures);
     void clearCounts();
 
     settings::SettingsStore m_store;
+    ClearCounts m_clear;
     std::array<QLineEdit*, draw::kSlotCount> m_counts{};
 };
 

@@ -137,13 +137,12 @@ TEST_F(PrizeDrawTest, RecordsWinsInTheResultsFile) {
     EXPECT_EQ(draw.buildCandidates(), 4);
 }
 
-// A results file saved again by an editor that puts a byte order mark first: the used-up
-// prize stays used up and the next win goes into the one section there is.
+// Files saved again by an editor that puts a byte order mark first (and so UTF-8 text): the
+// used-up prize stays used up and the next win goes into the one section there is.
 TEST_F(PrizeDrawTest, UsedUpStockInAResultsFileWithAByteOrderMarkIsNotDrawnAgain) {
     testing::TempDir dir;
     settings::SettingsStore store(dir.path());
-    testing::writeFile(store.settingsPath(),
-                       "\xEF\xBB\xBF[zbt]\r\n\xD2\xBB=1\r\n\xB6\xFE=1\r\n");  // 一=1, 二=1
+    testing::writeFile(store.settingsPath(), "\xEF\xBB\xBF[zbt]\r\n一=1\r\n二=1\r\n");
     testing::writeFile(store.resultsPath(), "\xEF\xBB\xBF[zjjg]\r\nj1=1\r\n");
     settings::StoredDrawRecords records(store);
     PrizeDraw draw(records, clock);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "support/temp_dir.h"
@@ -70,7 +71,32 @@ TEST(FolderLockTest, OtherFoldersAreFree) {
 }
 
 TEST(FolderLockTest, FolderWithoutRoomForTheLockIsNotHeld) {
-    EXPECT_EQ(FolderLock("/nonexistent/rotafor").state(), State::Unavailable);
+    const FolderLock lock("/nonexistent/rotafor");
+    EXPECT_EQ(lock.state(), State::Unavailable);
+    EXPECT_EQ(lock.reason(), std::errc::no_such_file_or_directory);
+}
+
+// A lock file that cannot be opened (here a symbolic link, which is never followed; for an
+// ordinary user also one of mode 000 or of another user) still keeps a second program out.
+TEST(FolderLockTest, ALockFileThatCannotBeOpenedStillKeepsTheFolder) {
+    testing::TempDir dir;
+    const std::string lockFile = dir.path() + "/" + kFolderLockFileName;
+    ASSERT_EQ(::symlink("/nonexistent/elsewhere", lockFile.c_str()), 0);
+    const FolderLock first(dir.path());
+    ASSERT_EQ(first.state(), State::Held);
+    EXPECT_EQ(stateInChild(dir.path()), static_cast<int>(State::HeldElsewhere));
+}
+
+// A folder this user may not write (a locked stick, another user's folder) is still held.
+TEST(FolderLockTest, AReadOnlyFolderIsHeld) {
+    testing::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    {
+        const FolderLock first(dir.path());
+        EXPECT_EQ(first.state(), State::Held);
+        EXPECT_EQ(stateInChild(dir.path()), static_cast<int>(State::HeldElsewhere));
+    }
+    ::chmod(dir.path().c_str(), 0755);
 }
 
 }  // namespace

@@ -64,6 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
                        {"relative/dir", "/usr/bin", false, true, "/data/ann", "/home/ann"},
                        "relative/dir",
                        CommandLine},
+        DataFolderCase{"WriteProtectedPortableCopyWithItsDataKeepsItsFolder",
+                       {"", "/media/usb/rotafor", false, false, "", "/home/ann", true},
+                       "/media/usb/rotafor",
+                       ProgramFolder},
+        DataFolderCase{"InstalledProgramWithDataBesideItStillUsesTheUserFolder",
+                       {"", "/usr/bin", false, true, "", "/home/ann", true},
+                       "/home/ann/.local/share/Rotafor",
+                       UserDataFolder},
         DataFolderCase{"WithoutAnyHomeTheProgramFolderIsLeft",
                        {"", "/usr/bin", false, true, "", ""},
                        "/usr/bin",
@@ -103,7 +111,7 @@ TEST_F(DataFolderOnDisk, BinBesideItsDesktopEntryIsAnInstallation) {
     EXPECT_EQ(folder.source, DataFolderSource::UserDataFolder);
     EXPECT_EQ(folder.path, home.path() + "/.local/share/Rotafor");
 
-    ASSERT_TRUE(makeDataFolder(folder));
+    ASSERT_FALSE(makeDataFolder(folder));
     EXPECT_TRUE(std::filesystem::is_directory(home.path() + "/.local/share/Rotafor"));
 }
 
@@ -112,6 +120,24 @@ TEST_F(DataFolderOnDisk, BinWithoutTheDesktopEntryIsAPortableCopy) {
     const DataFolder folder = locateDataFolder("", prefix.path() + "/bin", "org.example.Wheel");
     EXPECT_EQ(folder.source, DataFolderSource::ProgramFolder);
     EXPECT_EQ(folder.path, prefix.path() + "/bin");
+}
+
+TEST_F(DataFolderOnDisk, AnUnusableUserDataFolderSaysWhy) {
+    testing::writeFile(home.path() + "/file", "");
+    ::setenv("XDG_DATA_HOME", (home.path() + "/file").c_str(), 1);
+    testing::writeFile(prefix.path() + "/share/applications/org.example.Wheel.desktop", "");
+    const DataFolder folder = locateDataFolder("", prefix.path() + "/bin", "org.example.Wheel");
+    EXPECT_EQ(folder.path, home.path() + "/file/Rotafor");
+    EXPECT_EQ(makeDataFolder(folder), std::errc::not_a_directory);
+}
+
+TEST_F(DataFolderOnDisk, ProgramFolderWithItsPrizesIsFoundAsData) {
+    std::filesystem::create_directories(prefix.path() + "/stick/奖品图片");
+    const DataFolder folder = locateDataFolder("", prefix.path() + "/stick", "org.example.Wheel");
+    EXPECT_EQ(folder.path, prefix.path() + "/stick");
+    EXPECT_FALSE(unwritableReason(folder));
+    EXPECT_EQ(unwritableReason({"/proc/rotafor-none", DataFolderSource::CommandLine}),
+              std::errc::no_such_file_or_directory);
 }
 
 TEST_F(DataFolderOnDisk, DescriptionNamesFolderAndReason) {

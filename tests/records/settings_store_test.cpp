@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include "framework/text/gbk.h"
 #include "support/case_name.h"
 #include "support/temp_dir.h"
 
@@ -312,6 +313,35 @@ TEST_F(SettingsStoreTest, ResultsWithAByteOrderMarkKeepTheirCounts) {
 TEST_F(SettingsStoreTest, SettingsWithAByteOrderMarkKeepThePassword) {
     testing::writeFile(settings.settingsPath(), "\xEF\xBB\xBF[zbt]\r\npassword=AB\r\n");
     EXPECT_EQ(settings.storedPassword(), "AB");
+}
+
+// A file that starts with a UTF-8 byte order mark holds UTF-8 throughout: its Chinese keys
+// are found and what is written into it is UTF-8; without the mark it is GBK.
+TEST_F(SettingsStoreTest, OneEncodingPerFileWhicheverItHolds) {
+    const std::string bom = "\xEF\xBB\xBF";
+    testing::writeFile(settings.settingsPath(), bom + "[zbt]\r\n主标题=春节抽奖\r\n一=5\r\n");
+    EXPECT_EQ(settings.titleAtStartup(Title::Main), "春节抽奖");
+    EXPECT_EQ(settings.prizeNumbers()[0], 5);
+    ASSERT_FALSE(settings.writeTitle(Title::Sub, "现场"));
+    ASSERT_FALSE(settings.writePrizeNumberTexts({"6", "1", "1", "1", "1", "1", "1", "1"}));
+    const std::string written = testing::readFile(settings.settingsPath());
+    EXPECT_EQ(written.substr(0, 3), bom);
+    EXPECT_NE(written.find("副标题=现场"), std::string::npos) << written;
+    EXPECT_NE(written.find("一=6"), std::string::npos) << written;
+    EXPECT_EQ(written.find(text::utf8ToGbk("副标题")), std::string::npos) << "GBK in a UTF-8 file";
+
+    testing::writeFile(settings.resultsPath(), bom + "[zjjg]\r\nj1=1\r\n");
+    ASSERT_FALSE(settings.addWin(1));
+    EXPECT_EQ(settings.winCounts()[0], 2);
+
+    // Without the mark: GBK, as ever.
+    testing::TempDir other;
+    SettingsStore gbk{other.path()};
+    testing::writeFile(gbk.settingsPath(), text::utf8ToGbk("[zbt]\r\n主标题=春节抽奖\r\n"));
+    EXPECT_EQ(gbk.titleAtStartup(Title::Main), "春节抽奖");
+    ASSERT_FALSE(gbk.writeTitle(Title::Sub, "现场"));
+    EXPECT_EQ(testing::readFile(gbk.settingsPath()),
+              text::utf8ToGbk("[zbt]\r\n主标题=春节抽奖\r\n副标题=现场\r\n"));
 }
 
 TEST_F(SettingsStoreTest, StartUpRemovesOnlyTemporaryFilesOfWritersThatAreGone) {

@@ -1,0 +1,89 @@
+#include "app/draw_log_notice.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QStringList>
+
+#include "framework/dialogs/message_box.h"
+#include "framework/dialogs/write_failure.h"
+#include "framework/files/files.h"
+
+namespace rotafor {
+namespace {
+
+constexpr std::size_t kLinesNamed = 10;
+
+void showLater(const QString& text) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        application,
+        [text] {
+            services::messageBox(
+                text, services::MessageBoxStyle::Ok | services::MessageBoxStyle::IconExclamation,
+                QStringLiteral("Rotafor信息提示"));
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace
+
+QString drawLogNotice(const settings::LogReport& report, const std::string& logPath) {
+    QStringList paragraphs;
+    const QString file = services::displayPath(logPath);
+    if (report.logError) {
+        paragraphs << QStringLiteral(
+                          "中奖记录（中奖记录.csv）未能写入。每次中奖仍然记入中奖结果"
+                          "（jieguo.a），未写入的记录会在这个文件能写入时补记。"
+                          "\r\n原因：") +
+                          writeFailureReason(report.logError) + QStringLiteral("\r\n文件：") + file;
+    }
+    if (report.linesWrittenLate > 0) {
+        paragraphs << QStringLiteral(
+                          "中奖记录（中奖记录.csv）补记了 %1 行，使它与中奖结果"
+                          "（jieguo.a）一致；这些行标有“补记”。\r\n文件：%2")
+                          .arg(report.linesWrittenLate)
+                          .arg(file);
+    }
+    if (!report.unreadableLines.empty()) {
+        QStringList numbers;
+        for (std::size_t i = 0; i < report.unreadableLines.size() && i < kLinesNamed; ++i) {
+            numbers << QString::number(report.unreadableLines[i]);
+        }
+        if (report.unreadableLines.size() > kLinesNamed) {
+            numbers << QStringLiteral("…");
+        }
+        paragraphs << QStringLiteral(
+                          "中奖记录（中奖记录.csv）中有 %1 行不是中奖记录，读取时跳过了："
+                          "第 %2 行。\r\n文件：%3")
+                          .arg(report.unreadableLines.size())
+                          .arg(numbers.join(QStringLiteral("、")))
+                          .arg(file);
+    }
+    if (!report.slotsNotReconciled.empty()) {
+        QStringList prizes;
+        for (const int slot : report.slotsNotReconciled) {
+            prizes << QString::number(slot);
+        }
+        paragraphs << QStringLiteral(
+                          "中奖结果（jieguo.a）中第 %1 号奖品的中奖次数不是可以核对的"
+                          "整数，中奖记录（中奖记录.csv）没有按它补记。")
+                          .arg(prizes.join(QStringLiteral("、")));
+    }
+    return paragraphs.join(QStringLiteral("\r\n\r\n"));
+}
+
+void watchDrawLog(settings::LoggedDrawRecords& records) {
+    const std::string logPath = records.logPath();
+    records.setLogListener([logPath](const settings::LogReport& report) {
+        showLater(drawLogNotice(report, logPath));
+    });
+    const settings::LogReport report = records.reconcile();
+    if (report.worthTelling()) {
+        showLater(drawLogNotice(report, logPath));
+    }
+}
+
+}  // namespace rotafor

@@ -1,0 +1,113 @@
+#include "framework/io/write_steps.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace rotafor::io {
+namespace {
+
+std::mutex& hookMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+WriteStepHook& hookFunction() {
+    static WriteStepHook hook;
+    return hook;
+}
+
+std::error_code errorOf(int number) {
+    return {number, std::generic_category()};
+}
+
+std::error_code lastError() {
+    return errorOf(errno);
+}
+
+std::error_code writeBytes(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return lastError();
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return {};
+}
+
+}  // namespace
+
+void setWriteStepHook(WriteStepHook hook) {
+    const std::lock_guard lock(hookMutex());
+    hookFunction() = std::move(hook);
+}
+
+int injectedFailure(WriteStep step, const std::string& path) {
+    WriteStepHook hook;
+    {
+        const std::lock_guard lock(hookMutex());
+        hook = hookFunction();
+    }
+    return hook ? hook(step, path) : 0;
+}
+
+std::error_code writeAllBytes(int fd, std::string_view bytes, const std::string& path) {
+    if (const int failure = injectedFailure(WriteStep::Write, path)) {
+        (void)writeBytes(fd, bytes.substr(0, bytes.size() / 2));
+        return errorOf(failure);
+    }
+    return writeBytes(fd, bytes);
+}
+
+int openForWriting(const std::string& path, int flags, unsigned mode, std::error_code& error) {
+    if (const int failure = injectedFailure(WriteStep::Open, path)) {
+        error = errorOf(failure);
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
+    error = fd < 0 ? lastError() : std::error_code();
+    return fd;
+}
+
+std::error_code syncFile(int fd, const std::string& path) {
+    if (const int failure = injectedFailure(WriteStep::Sync, path)) {
+        return errorOf(failure);
+    }
+    return ::fsync(fd) == 0 ? std::error_code() : lastError();
+}
+
+std::error_code closeFile(int fd, const std::string& path) {
+    if (const int failure = injectedFailure(WriteStep::Close, path)) {
+        ::close(fd);
+        return errorOf(failure);
+    }
+    return ::close(fd) == 0 ? std::error_code() : lastError();
+}
+
+std::error_code renameFile(const std::string& from, const std::string& to) {
+    if (const int failure = injectedFailure(WriteStep::Rename, to)) {
+        return errorOf(failure);
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+}
+
+std::error_code syncFolder(const std::string& folder) {
+    if (const int failure = injectedFailure(WriteStep::SyncFolder, folder)) {
+        return errorOf(failure);
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return lastError();
+    }
+    const std::error_code error = ::fsync(fd) == 0 ? std::error_code() : lastError();
+    ::close(fd);
+    return error;
+}
+
+}  // namespace rotafor::io
