@@ -10,11 +10,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
 
 #include "app/stage/clicker_keys.h"
 #include "app/stage/component_mover.h"
+#include "app/stage/control_window.h"
 #include "app/stage/frame_fitter.h"
 #include "app/stage/screen_menu.h"
 #include "app/stage/stage_fitter.h"
@@ -173,6 +175,7 @@ void StageWindow::applyFullScreenMode() {
     m_menu->item(QStringLiteral("窗口"))->setChecked(false);
     m_menu->item(QStringLiteral("全屏"))->setChecked(true);
     m_settings.writeSizeMode(settings::SizeMode::FullScreen);
+    updateControlWindow();
 }
 
 void StageWindow::applyWindowMode() {
@@ -196,6 +199,28 @@ void StageWindow::applyWindowMode() {
     m_menu->item(QStringLiteral("窗口"))->setChecked(true);
     m_menu->item(QStringLiteral("全屏"))->setChecked(false);
     m_settings.writeSizeMode(settings::SizeMode::Window);
+    updateControlWindow();
+}
+
+void StageWindow::updateControlWindow() {
+    const bool needed = isVisible() && services::stageAwayFromOperator();
+    if (!needed) {
+        if (m_control != nullptr) {
+            m_control->hide();
+        }
+        return;
+    }
+    if (m_control == nullptr) {
+        m_control = new ControlWindow(*this);
+    }
+    m_control->show();
+}
+
+void StageWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        QTimer::singleShot(0, this, &StageWindow::updateControlWindow);
+    }
 }
 
 void StageWindow::moveToScreen(QScreen* target) {

@@ -64,7 +64,10 @@ private:
 // and the place Qt gave it are known.
 class OperatorScreenKeeper : public QObject {
 public:
+    static constexpr const char* kName = "operatorScreenKeeper";
+
     explicit OperatorScreenKeeper(QWidget& window) : QObject(&window), m_window(window) {
+        setObjectName(QLatin1String(kName));
         window.installEventFilter(this);
     }
 
@@ -83,8 +86,17 @@ private:
             return;
         }
         const QRect area = target->geometry();
-        if (m_window.screen() == target && area.contains(m_window.geometry().center())) {
-            return;
+        if (m_window.testAttribute(Qt::WA_Moved)) {
+            // Placed by its code: kept where it is when that is on the operator's screen.
+            if (m_window.screen() == target && area.contains(m_window.geometry().center())) {
+                return;
+            }
+        } else {
+            // Qt centres a dialog over its owner, or a free one on the screen under the mouse.
+            const QWidget* owner = m_window.parentWidget();
+            if (owner != nullptr && owner->window()->screen() == target) {
+                return;
+            }
         }
         m_window.setScreen(target);
         m_window.move(area.x() + (area.width() - m_window.width()) / 2,
@@ -103,7 +115,8 @@ void useDialogFrame(QWidget& window, Qt::WindowFlags extra) {
 }
 
 void keepOnOperatorScreen(QWidget& window) {
-    if (window.findChild<OperatorScreenKeeper*>(QString(), Qt::FindDirectChildrenOnly) == nullptr) {
+    if (window.findChild<QObject*>(QLatin1String(OperatorScreenKeeper::kName),
+                                   Qt::FindDirectChildrenOnly) == nullptr) {
         new OperatorScreenKeeper(window);
     }
 }
