@@ -24,6 +24,7 @@
 #include "build_config.h"
 #include "draw/draw_control.h"
 #include "framework/audio/sound.h"
+#include "framework/dialogs/dialog_frame.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/files/files.h"
 #include "framework/hotkey/global_hot_key.h"
@@ -79,6 +80,7 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     connect(m_clickerKeys, &ClickerKeys::blackedOut, m_drawControl, &DrawControl::setBlackedOut);
     new ScreenMenu(*this);
     takeKeyboardBackAfterWindowsClose();
+    services::keepDialogsOnOperatorScreen();
 }
 
 void StageWindow::takeKeyboardBackAfterWindowsClose() {

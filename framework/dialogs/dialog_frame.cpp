@@ -1,6 +1,8 @@
 #include "framework/dialogs/dialog_frame.h"
 
 #include <QAbstractFileIconProvider>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QPointer>
 #include <QScreen>
 #include <QTreeView>
 
@@ -60,8 +63,31 @@ private:
     static constexpr int kDateColumn = 3;
 };
 
-// Puts its window on the operator's screen just before the window is mapped, when its size
-// and the place Qt gave it are known.
+// Puts a window about to be mapped, whose size and the place Qt gave it are known, on the
+// operator's screen.
+void placeOnOperatorScreen(QWidget& window) {
+    QScreen* target = operatorScreen();
+    if (target == nullptr) {
+        return;
+    }
+    const QRect area = target->geometry();
+    if (window.testAttribute(Qt::WA_Moved)) {
+        // Placed by its code: kept where it is when that is on the operator's screen.
+        if (window.screen() == target && area.contains(window.geometry().center())) {
+            return;
+        }
+    } else {
+        // Qt centres a dialog over its owner, or a free one on the screen under the mouse.
+        const QWidget* owner = window.parentWidget();
+        if (owner != nullptr && owner->window()->screen() == target) {
+            return;
+        }
+    }
+    window.setScreen(target);
+    window.move(area.x() + (area.width() - window.width()) / 2,
+                area.y() + (area.height() - window.height()) / 2);
+}
+
 class OperatorScreenKeeper : public QObject {
 public:
     static constexpr const char* kName = "operatorScreenKeeper";
@@ -74,36 +100,29 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &m_window && event->type() == QEvent::Show) {
-            place();
+            placeOnOperatorScreen(m_window);
         }
         return false;
     }
 
 private:
-    void place() {
-        QScreen* target = operatorScreen();
-        if (target == nullptr) {
-            return;
-        }
-        const QRect area = target->geometry();
-        if (m_window.testAttribute(Qt::WA_Moved)) {
-            // Placed by its code: kept where it is when that is on the operator's screen.
-            if (m_window.screen() == target && area.contains(m_window.geometry().center())) {
-                return;
-            }
-        } else {
-            // Qt centres a dialog over its owner, or a free one on the screen under the mouse.
-            const QWidget* owner = m_window.parentWidget();
-            if (owner != nullptr && owner->window()->screen() == target) {
-                return;
-            }
-        }
-        m_window.setScreen(target);
-        m_window.move(area.x() + (area.width() - m_window.width()) / 2,
-                      area.y() + (area.height() - m_window.height()) / 2);
-    }
-
     QWidget& m_window;
+};
+
+// Every dialog of the program, whoever made it.
+class DialogsOnOperatorScreen : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+                placeOnOperatorScreen(*dialog);
+            }
+        }
+        return false;
+    }
 };
 
 }  // namespace
@@ -112,6 +131,14 @@ void useDialogFrame(QWidget& window, Qt::WindowFlags extra) {
     window.setWindowFlags(kDialogFrame | extra);
     keepMinimiseButtonOffUnderOpenbox(window);
     keepOnOperatorScreen(window);
+}
+
+void keepDialogsOnOperatorScreen() {
+    static QPointer<QObject> filter;
+    if (filter == nullptr && QCoreApplication::instance() != nullptr) {
+        filter = new DialogsOnOperatorScreen(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+    }
 }
 
 void keepOnOperatorScreen(QWidget& window) {

@@ -171,6 +171,13 @@ private slots:
         QCOMPARE(dialog.screen()->name(), QStringLiteral("S1"));
         QVERIFY(laptop.contains(dialog.geometry()));
         dialog.hide();
+        // And any other dialog of the program.
+        QDialog plain(stage.get());
+        plain.resize(400, 300);
+        plain.show();
+        QCOMPARE(plain.screen()->name(), QStringLiteral("S1"));
+        QVERIFY(laptop.contains(plain.geometry()));
+        plain.hide();
 
         // Back on the laptop the control window goes.
         screenItem(*stage, QStringLiteral("S1"))->trigger();
