@@ -6,7 +6,6 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "app/draw_log_notice.h"
 #include "app/program_options.h"
 #include "app/simulate_command.h"
 #include "app/stage/stage_window.h"
@@ -145,6 +144,5 @@ int main(int argc, char** argv) {
 
     rotafor::StageWindow stage(dataDirectory);
     stage.show();
-    rotafor::watchDrawLog(stage.drawRecords());
     return QApplication::exec();
 }

@@ -227,6 +227,19 @@ std::error_code LoggedDrawRecords::undoLastWin(std::optional<drawlog::Entry>& un
     return {};
 }
 
+std::error_code LoggedDrawRecords::lastUndoable(std::optional<drawlog::Entry>& win) const {
+    win.reset();
+    State state;
+    if (const auto error = readState(state)) {
+        return error;
+    }
+    if (state.logError) {
+        return state.logError;
+    }
+    win = lastUndoableOf(state.history, 0);
+    return {};
+}
+
 std::error_code LoggedDrawRecords::clearResults() {
     State state;
     if (const auto error = readState(state)) {

@@ -56,6 +56,10 @@ public:
     // when there was none. An error means nothing changed.
     std::error_code undoLastWin(std::optional<drawlog::Entry>& undone);
 
+    // The win undoLastWin would take back now (lines the log still lacks included), or
+    // nothing; an error when the log cannot be read.
+    std::error_code lastUndoable(std::optional<drawlog::Entry>& win) const;
+
     // "0" into every count, and a clearing line in the log.
     std::error_code clearResults();
 

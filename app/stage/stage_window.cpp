@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/draw_log_notice.h"
 #include "app/stage/clicker_keys.h"
 #include "app/stage/component_mover.h"
 #include "app/stage/control_window.h"
@@ -79,6 +80,7 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     m_clickerKeys = new ClickerKeys(m_components.drawButton, this);
     connect(m_clickerKeys, &ClickerKeys::blackedOut, m_drawControl, &DrawControl::setBlackedOut);
     new ScreenMenu(*this);
+    watchDrawLog(m_records);
     takeKeyboardBackAfterWindowsClose();
     services::keepDialogsOnOperatorScreen();
 }

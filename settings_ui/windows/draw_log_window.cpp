@@ -130,9 +130,12 @@ void DrawLogWindow::exportLog() {
 }
 
 void DrawLogWindow::undoLastWin() {
-    std::vector<drawlog::Entry> entries;
-    drawlog::read(m_records.logPath(), entries);
-    const auto last = drawlog::lastUndoable(entries);
+    std::optional<drawlog::Entry> last;
+    if (const auto error = m_records.lastUndoable(last)) {
+        reportWriteFailure(QStringLiteral("撤销未能完成"), error,
+                           QString::fromStdString(m_records.logPath()));
+        return;
+    }
     if (!last) {
         services::messageBox(QStringLiteral("没有可以撤销的中奖记录！"),
                              services::MessageBoxStyle::IconInformation, kCaption);

@@ -160,7 +160,7 @@ raw = open(path, "rb").read()
 assert raw.startswith(b"\xef\xbb\xbf"), "no byte order mark"
 with open(path, newline="", encoding="utf-8-sig") as f:
     rows = list(csv.reader(f))
-assert rows[0] == ["序号", "时间", "奖项", "方式", "剩余数量", "指定结果", "记录"], rows[0]
+assert rows[0] == ["序号", "时间", "奖项", "方式", "剩余数量", "指定结果", "记录", "补记"], rows[0]
 entries = rows[1:]
 assert len(entries) == len(won), f"{len(entries)} rows for {len(won)} wins"
 stock = {2: 1, 3: 50}

@@ -179,6 +179,29 @@ TEST_F(LoggedRecordsTest, aReadOnlyLogStillCountsAndCatchesUpOnceWritable) {
     expectLogAgreesWithCounts();
 }
 
+// A win whose line the log did not take is still the last win: the window offers it and the
+// undo takes it back, once.
+TEST_F(LoggedRecordsTest, undoTakesBackAWinTheLogHasNotYetTaken) {
+    ASSERT_FALSE(records.recordWin(1, false));
+    {
+        // The log's Open, the step after the six of the results file, fails.
+        StepFaults faults(7, EIO);
+        ASSERT_FALSE(records.recordWin(2, false));
+    }
+    ASSERT_EQ(told.size(), 1u);
+    std::optional<Entry> last;
+    ASSERT_FALSE(records.lastUndoable(last));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->drawNumber, 2);
+    std::optional<Entry> undone;
+    ASSERT_FALSE(records.undoLastWin(undone));
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->drawNumber, 2);
+    EXPECT_EQ(count(2), 0);
+    EXPECT_EQ(count(1), 1);
+    expectLogAgreesWithCounts();
+}
+
 TEST_F(LoggedRecordsTest, aClearingIsALineAndUndoNeverCrossesIt) {
     ASSERT_FALSE(records.recordWin(2, false));
     ASSERT_FALSE(records.recordWin(3, false));

@@ -9,6 +9,7 @@
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
 #include "framework/dialogs/scoped_hooks.h"
+#include "framework/io/write_steps.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
@@ -110,6 +111,51 @@ private slots:
         QCOMPARE(again.subtitle, fitted.subtitle);
         QCOMPARE(again.winner, fitted.winner);
         QCOMPARE(again.wheelSizeText, fitted.wheelSizeText);
+    }
+
+    // The whole layout is one write of config.a: a disk that fails at any step of it leaves
+    // every key as it was (and says so), one that does not fail replaces the file once.
+    void fitIsOneWrite() {
+        const QString before = QStringLiteral(
+            "[zbt]\r\n计次=2\r\n外形框1左边=5\r\n外形框1顶边=300\r\n奖品图片宽=100\r\n"
+            "奖品图片高=100\r\n");
+        m_data->writeSettings(before);
+        StageWindow stage(m_data->path());
+        const std::string settingsPath = m_data->store().settingsPath();
+        const std::string original = m_data->store().read(settings::keys::kWheelLeft);
+
+        int replacements = 0;
+        int steps = 0;
+        io::setWriteStepHook([&](io::WriteStep step, const std::string& path) {
+            ++steps;
+            replacements += step == io::WriteStep::Rename && path == settingsPath;
+            return 0;
+        });
+        stage.menu().item(QStringLiteral("适应屏幕"))->trigger();
+        io::setWriteStepHook({});
+        QCOMPARE(replacements, 1);
+        QVERIFY(steps > 0);
+
+        for (int failAt = 1; failAt <= steps; ++failAt) {
+            m_data->writeSettings(before);
+            const int messagesBefore = static_cast<int>(m_messages->requests().size());
+            int step = 0;
+            io::setWriteStepHook([&](io::WriteStep which, const std::string&) {
+                // Failing after the replacement (the folder's sync) no longer undoes it.
+                return ++step == failAt && which != io::WriteStep::SyncFolder ? EIO : 0;
+            });
+            stage.menu().item(QStringLiteral("适应屏幕"))->trigger();
+            io::setWriteStepHook({});
+            const bool written = m_data->store().read(settings::keys::kWheelLeft) != original;
+            const bool told = static_cast<int>(m_messages->requests().size()) > messagesBefore;
+            QVERIFY2(written != told, qPrintable(QStringLiteral("step %1").arg(failAt)));
+            if (!written) {
+                QCOMPARE(QString::fromStdString(m_data->store().read(settings::keys::kSizeSteps)),
+                         QStringLiteral("2"));
+                QCOMPARE(QString::fromStdString(m_data->store().read(settings::keys::kWinnerWidth)),
+                         QStringLiteral("100"));
+            }
+        }
     }
 };
 

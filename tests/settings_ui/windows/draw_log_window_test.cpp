@@ -101,18 +101,29 @@ private slots:
         QCOMPARE(m_data->store().winCounts()[2], 1.0);
     }
 
-    void aLogThatCannotBeWrittenIsReportedAndTheWinNotCounted() {
-        m_data->writeSettings(QStringLiteral("[zbt]\r\n一=0\r\n二=0\r\n三=1\r\n"));
+    // The count never waits for the log: the win counts, and the operator hears once, naming
+    // the log, that its lines will be written later.
+    void aLogThatCannotBeWrittenIsToldOnceAndTheWinsStillCount() {
+        m_data->writeSettings(QStringLiteral("[zbt]\r\n一=0\r\n二=0\r\n三=2\r\n"));
         QVERIFY(QDir(m_data->path()).mkdir(QStringLiteral("中奖记录.csv")));
         StageWindow stage(m_data->path());
         stage.components().panel.disableEffects->setChecked(true);
-        stage.drawControl().startRequest();
-        stage.drawControl().stopRequest();
-        stage.drawControl().spinTick();
+        for (int draw = 0; draw < 2; ++draw) {
+            stage.drawControl().startRequest();
+            stage.drawControl().stopRequest();
+            stage.drawControl().spinTick();
+        }
+        QCOMPARE(m_data->store().winCounts()[2], 2.0);
+        QTRY_COMPARE(m_messages->requests().size(), 1);
+        QTest::qWait(50);
         QCOMPARE(m_messages->requests().size(), 1);
-        QVERIFY2(m_messages->requests()[0].text.contains(QStringLiteral("未能记入中奖结果")),
-                 qPrintable(m_messages->requests()[0].text));
-        QCOMPARE(m_data->store().winCounts()[2], 0.0);
+        const QString text = m_messages->requests()[0].text;
+        QVERIFY2(text.contains(QStringLiteral("中奖记录.csv")) &&
+                     text.contains(QStringLiteral("仍然记入中奖结果")) &&
+                     text.contains(QStringLiteral("同名文件夹")) &&
+                     !text.contains(QStringLiteral("未能记入中奖结果")) &&
+                     !text.contains(QStringLiteral("程序按没有这个文件继续运行")),
+                 qPrintable(text));
     }
 
     void menuItemAsksThePasswordOfTheResults() {
@@ -215,7 +226,7 @@ private slots:
             "raw = open(sys.argv[1], 'rb').read()\n"
             "assert raw.startswith(b'\\xef\\xbb\\xbf'), 'no byte order mark'\n"
             "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')))\n"
-            "assert rows[0] == ['序号','时间','奖项','方式','剩余数量','指定结果','记录'], "
+            "assert rows[0] == ['序号','时间','奖项','方式','剩余数量','指定结果','记录','补记'], "
             "rows[0]\n"
             "assert [r[0] for r in rows[1:]] == ['1','2','2'], rows\n"
             "assert [r[2] for r in rows[1:]] == ['2','1','1'], rows\n"
