@@ -12,11 +12,11 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
   libturbojpeg0-dev libjpeg62-turbo-dev libx11-dev libxcb1-dev libxlsxwriter-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  fonts-noto-cjk fonts-arphic-ukai
+  fonts-noto-cjk fonts-arphic-ukai fonts-wqy-microhei
   xvfb xauth xdotool imagemagick openbox x11-apps x11-utils
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   desktop-file-utils appstream dpkg-dev fakeroot file
-  pulseaudio pulseaudio-utils sox lame python3
+  pulseaudio pulseaudio-utils sox lame python3 python3-openpyxl poppler-utils
 )
 
 install_missing() {

@@ -2,11 +2,10 @@
 #include <memory>
 
 #include <QApplication>
-#include <QFont>
-#include <QLibraryInfo>
-#include <QTranslator>
 
+#include "app/export_command.h"
 #include "app/program_options.h"
+#include "app/program_setup.h"
 #include "app/simulate_command.h"
 #include "app/stage/stage_window.h"
 #include "build_config.h"
@@ -18,22 +17,6 @@
 #include "records/data_folder.h"
 
 namespace {
-
-void useChineseFonts() {
-    // The stage's designed faces, mapped to installed fonts of the same style.
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
-    QFont::insertSubstitution(QStringLiteral("隶书"), QStringLiteral("AR PL UKai CN"));
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-}
-
-// Qt's own dialogs (files, fonts, colours) in Chinese, like the rest of the program.
-void useChineseDialogs(QApplication& application) {
-    auto* translator = new QTranslator(&application);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(translator);
-    }
-}
 
 const QString kCaption = QStringLiteral("Rotafor信息提示");
 const QString kChooseAnother =
@@ -103,6 +86,10 @@ int main(int argc, char** argv) {
     const QString dataDirectory = runDirectory();
     const std::string dataDirectoryBytes = nativePath(dataDirectory).toStdString();
 
+    if (!options.exportLog.isEmpty()) {
+        return rotafor::exportLogCommand(argc, argv, dataDirectoryBytes, options.exportLog);
+    }
+
     if (options.simulateDraws) {
         std::printf("%s",
                     rotafor::simulateCommand(dataDirectoryBytes, *options.simulateDraws).c_str());
@@ -117,11 +104,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Rotafor"));
-    QApplication::setApplicationVersion(QString::fromUtf8(rotafor::build::kVersion));
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(rotafor::build::kApplicationId));
-    useChineseFonts();
-    useChineseDialogs(application);
+    rotafor::setUpApplication(application);
 
     const QString folderName = rotafor::services::displayPath(dataDirectoryBytes);
     if (folderError) {

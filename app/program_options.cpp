@@ -12,6 +12,10 @@ QString usageText() {
         "                   ~/.local/share/Rotafor unless XDG_DATA_HOME is set)\n"
         "  --simulate N     run N draws on a copy of the current prizes and results, print\n"
         "                   the wins per prize and exit; nothing is written\n"
+        "  --export-log FILE  write the draw log (中奖记录.csv) to FILE and exit: the log as\n"
+        "                   CSV, an Excel workbook with a summary, or the printed report\n"
+        "                   with signature lines, by FILE's ending (.csv, .xlsx, .pdf);\n"
+        "                   needs no display; exit code 0 when written, 1 otherwise\n"
         "  --version        print the version and exit\n"
         "  --help           print this help and exit\n");
 }
@@ -34,6 +38,13 @@ ProgramOptions parseProgramOptions(const QStringList& arguments) {
         } else if (argument == QLatin1String("--data-dir")) {
             if (const auto dir = value()) {
                 options.dataDirectory = *dir;
+            }
+        } else if (argument == QLatin1String("--export-log")) {
+            if (const auto file = value()) {
+                options.exportLog = *file;
+                if (options.exportLog.isEmpty()) {
+                    options.error = QStringLiteral("--export-log needs a file name");
+                }
             }
         } else if (argument == QLatin1String("--simulate")) {
             if (const auto count = value()) {

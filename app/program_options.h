@@ -10,6 +10,7 @@ namespace rotafor {
 struct ProgramOptions {
     QString dataDirectory;  // empty: the program's own directory
     std::optional<long long> simulateDraws;
+    QString exportLog;  // not empty: write the draw log to this file and exit
     bool showHelp = false;
     bool showVersion = false;
     QString error;  // not empty when the command line could not be understood

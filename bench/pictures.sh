@@ -8,13 +8,13 @@ build=${1:-$here/../build/release}
 if [[ $build == "$here/../build/release" ]]; then
   cmake --preset release -S "$here/.." >/dev/null
 fi
-[[ -n ${BENCH_NO_BUILD:-} ]] || nice -n 10 cmake --build "$build" -j2 --target stage_bench bare_label_bench >/dev/null
+[[ -n ${BENCH_NO_BUILD:-} ]] || nice -n 10 cmake --build "$build" -j2 --target stage_bench floor_bench >/dev/null
 
 export QT_QPA_PLATFORM="offscreen:configfile=$here/stage/full_hd_screen.json"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/rotafor-bench-xdg}
 mkdir -p -m700 "$XDG_RUNTIME_DIR"
 bench="$build/bench/stage_bench"
-bare="$build/bench/bare_label_bench"
+floor="$build/bench/floor_bench"
 photos="$build/bench-photos"
 
 make_set() {  # name megapixels [background]
@@ -33,13 +33,13 @@ make_set 12mp-bg 12 background
 echo "== spin (one process, ${BENCH_TICKS:-240} ticks each)"
 "$bench" spin "$photos/1mp" "$photos/12mp" "$photos/48mp" 2>/dev/null
 
-echo "== start-up (median of 5 runs each, offscreen 1920x1080)"
+echo "== start-up (median of 5 runs each, offscreen 1920x1080; bare = the floor with one Chinese label)"
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 declare -A runs
 for i in 1 2 3 4 5; do
   for kind in bare none 12mp-bg; do
     if [[ $kind == bare ]]; then
-      line=$(BENCH_T0_NS=$(date +%s%N) "$bare" 2>/dev/null)
+      line=$(BENCH_T0_NS=$(date +%s%N) "$floor" chinese 2>/dev/null)
     else
       line=$(BENCH_T0_NS=$(date +%s%N) "$bench" startup "$photos/$kind" 2>/dev/null)
     fi

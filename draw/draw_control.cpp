@@ -145,6 +145,7 @@ void DrawControl::startBranch() {
     m_savedPicture = slot(draw::kSlotCount)->picture();
     m_ticksLeft = m_prizeDraw.spinTicks();
     m_stage.winner->setPicture(QByteArray());
+    emit drawStarted();
 }
 
 void DrawControl::resetAnimation() {

@@ -87,6 +87,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
+    // A draw has started spinning.
+    void drawStarted();
     // After the final tick of a draw; slot 0 when the spin ended without a winner.
     void drawFinished(int slot);
     // The win show is over: draw requests are taken again.

@@ -13,6 +13,7 @@
 #include "framework/io/regular_file.h"
 #include "framework/io/write_steps.h"
 #include "framework/text/gbk.h"
+#include "records/csv_fields.h"
 
 namespace rotafor::drawlog {
 namespace {
@@ -152,8 +153,13 @@ LocalTime SystemWallClock::now() {
     const std::time_t seconds = std::time(nullptr);
     std::tm local{};
     localtime_r(&seconds, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour,        local.tm_min,     local.tm_sec};
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            static_cast<int>(local.tm_gmtoff / 60)};
 }
 
 std::string isoText(const LocalTime& t) {
@@ -186,6 +192,10 @@ std::string formatLine(const Entry& entry) {
     line += ',';
     if (entry.late) {
         line += kLate;
+    }
+    for (const std::string* extra : {&entry.prizeName, &entry.prizeValue, &entry.reason}) {
+        line += ',';
+        line += csv::quoted(*extra);
     }
     line += "\r\n";
     return line;
@@ -224,6 +234,10 @@ std::optional<Entry> parseLine(std::string_view line) {
         return std::nullopt;
     }
     entry.time = fields[1];
+    std::string* const extras[] = {&entry.prizeName, &entry.prizeValue, &entry.reason};
+    for (size_t i = 0; i < std::size(extras) && 8 + i < fields.size(); ++i) {
+        *extras[i] = fields[8 + i];
+    }
     if (fields.size() >= 8) {
         if (fields[7] == kLate) {
             entry.late = true;

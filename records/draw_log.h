@@ -14,20 +14,24 @@
 // results, appended, never rewritten. A new log is UTF-8 with a byte order mark so that
 // spreadsheet programs read it as it is; a log a spreadsheet saved in GBK stays GBK.
 //
-// A line: 序号,时间,奖项,方式,剩余数量,指定结果,记录,补记 with CR LF, for example
-//   12,2026-05-01T14:03:09,3,数量,4,否,中奖,
-//   12,2026-05-01T14:05:40,3,数量,5,否,撤销,
-//   12,2026-05-01T14:06:00,,,,,清空,
-//   13,2026-05-01T14:07:12,2,概率,,是,中奖,补记
+// A line: 序号,时间,奖项,方式,剩余数量,指定结果,记录,补记,奖品名称,奖品价值,原因 with CR LF,
+// for example
+//   12,2026-05-01 14:03:09+08:00,3,数量,4,否,中奖,,电饭煲,399,
+//   12,2026-05-01 14:05:40+08:00,3,数量,5,否,撤销,,电饭煲,399,主持人按错了
+//   12,2026-05-01 14:06:00+08:00,,,,,清空,,,,
+//   13,2026-05-01 14:07:12+08:00,2,概率,,是,中奖,补记,"音箱, 蓝牙",,
 // 序号: a win's draw number; an undo carries the number of the win it takes back; a clearing
 // the number of the last win before it (0: none). 补记: the line was written later than its
-// time says, because the log could not take it then. Lines of seven fields (logs written
-// before the 补记 field) and fields after the eighth are read too.
+// time says, because the log could not take it then. The prize's name and value are those of
+// the moment the line was made; 原因 is an undo's reason. Lines of seven or eight fields (logs
+// written before these fields; their times "2026-05-01T14:03:09", with no offset) are read
+// too, and so are fields after the eleventh.
 namespace rotafor::drawlog {
 
 inline constexpr std::string_view kFileName = "中奖记录.csv";
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-inline constexpr std::string_view kHeader = "序号,时间,奖项,方式,剩余数量,指定结果,记录,补记";
+inline constexpr std::string_view kHeader =
+    "序号,时间,奖项,方式,剩余数量,指定结果,记录,补记,奖品名称,奖品价值,原因";
 // No log of real events comes near this size.
 inline constexpr std::size_t kFileLimit = std::size_t{64} << 20;
 // Draw numbers above this are not believed: numbering never comes near a wrap.
@@ -40,6 +44,7 @@ struct LocalTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
+    int utcOffsetMinutes = 0;  // east of UTC, +480 for China
 };
 
 // The local date and time of the log lines. Tests replace it.
@@ -67,7 +72,10 @@ struct Entry {
     draw::DrawMode mode = draw::DrawMode::Quantity;
     std::optional<std::int64_t> stockLeft;  // quantity mode only
     bool designated = false;
-    bool late = false;  // 补记
+    bool late = false;         // 补记
+    std::string prizeName{};   // as the prize was called when the line was written
+    std::string prizeValue{};  // may be empty
+    std::string reason{};      // an undo's reason, as the operator gave it
     friend bool operator==(const Entry&, const Entry&) = default;
 };
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "framework/text/numbers.h"
+#include "records/log_times.h"
 
 namespace rotafor::settings {
 namespace {
@@ -148,6 +149,30 @@ void LoggedDrawRecords::writeToLog(const State& state, const std::optional<drawl
     }
 }
 
+void LoggedDrawRecords::name(drawlog::Entry& entry, const drawlog::Entry* win) const {
+    if (win != nullptr && !win->prizeName.empty()) {
+        entry.prizeName = win->prizeName;
+        entry.prizeValue = win->prizeValue;
+        return;
+    }
+    entry.prizeName = store_.prizeName(entry.slot);
+    entry.prizeValue = store_.prizeValue(entry.slot);
+}
+
+std::error_code LoggedDrawRecords::startAfresh() {
+    const std::string section(kKeptSection);
+    return store_.editResults([&section](const StoredItems& now) {
+        std::vector<ItemEdit> edits;
+        for (const Key& key : keys::kWinCounts) {
+            edits.push_back({std::string(key.section), std::string(key.name), "0"});
+        }
+        for (const auto& [key, value] : now.section(kKeptSection)) {
+            edits.push_back({section, key, std::nullopt});
+        }
+        return edits;
+    });
+}
+
 std::optional<std::int64_t> LoggedDrawRecords::stockAfter(int slot, draw::DrawMode mode,
                                                           double count) const {
     if (mode != draw::DrawMode::Quantity) {
@@ -171,14 +196,15 @@ std::error_code LoggedDrawRecords::recordWin(int slot, bool designated) {
     const Key& key = countKey(slot);
     const double count = text::toNumber(StoredItems(state.resultsContent).value(key)) + 1;
     const draw::DrawMode mode = drawMode();
-    const drawlog::Entry entry{drawlog::Kind::Win,
-                               state.lastNumber + 1,
-                               drawlog::isoText(clock_.now()),
-                               slot,
-                               mode,
-                               stockAfter(slot, mode, count),
-                               designated,
-                               false};
+    drawlog::Entry entry{drawlog::Kind::Win,
+                         state.lastNumber + 1,
+                         drawlog::logTimeText(clock_.now()),
+                         slot,
+                         mode,
+                         stockAfter(slot, mode, count),
+                         designated,
+                         false};
+    name(entry);
     const auto error = commit(state, entry, [&key](const StoredItems& now, auto& edits) {
         edits.push_back({std::string(key.section), std::string(key.name),
                          text::fromDouble(text::toNumber(now.value(key)) + 1)});
@@ -190,7 +216,8 @@ std::error_code LoggedDrawRecords::recordWin(int slot, bool designated) {
     return {};
 }
 
-std::error_code LoggedDrawRecords::undoLastWin(std::optional<drawlog::Entry>& undone) {
+std::error_code LoggedDrawRecords::undoLastWin(std::optional<drawlog::Entry>& undone,
+                                               std::string_view reason) {
     undone.reset();
     State state;
     if (const auto error = readState(state)) {
@@ -207,14 +234,16 @@ std::error_code LoggedDrawRecords::undoLastWin(std::optional<drawlog::Entry>& un
     const double count =
         std::max(0.0, text::toNumber(StoredItems(state.resultsContent).value(key)) - 1);
     const draw::DrawMode mode = drawMode();
-    const drawlog::Entry entry{drawlog::Kind::Undo,
-                               win->drawNumber,
-                               drawlog::isoText(clock_.now()),
-                               win->slot,
-                               mode,
-                               stockAfter(win->slot, mode, count),
-                               win->designated,
-                               false};
+    drawlog::Entry entry{drawlog::Kind::Undo,
+                         win->drawNumber,
+                         drawlog::logTimeText(clock_.now()),
+                         win->slot,
+                         mode,
+                         stockAfter(win->slot, mode, count),
+                         win->designated,
+                         false};
+    name(entry, &*win);
+    entry.reason = std::string(reason);
     const auto error = commit(state, entry, [&key](const StoredItems& now, auto& edits) {
         const double lower = std::max(0.0, text::toNumber(now.value(key)) - 1);
         edits.push_back({std::string(key.section), std::string(key.name), text::fromDouble(lower)});
@@ -248,7 +277,7 @@ std::error_code LoggedDrawRecords::clearResults() {
     drawlog::Entry entry;
     entry.kind = drawlog::Kind::Clear;
     entry.drawNumber = state.lastNumber;
-    entry.time = drawlog::isoText(clock_.now());
+    entry.time = drawlog::logTimeText(clock_.now());
     const auto error = commit(state, entry, [](const StoredItems&, auto& edits) {
         for (const Key& key : keys::kWinCounts) {
             edits.push_back({std::string(key.section), std::string(key.name), "0"});
@@ -282,7 +311,7 @@ LogReport LoggedDrawRecords::reconcile() {
     const StoredItems results(state.resultsContent);
     const auto net = drawlog::netWins(history);
     const draw::DrawMode mode = drawMode();
-    const std::string now = drawlog::isoText(clock_.now());
+    const std::string now = drawlog::logTimeText(clock_.now());
     std::int64_t next = state.lastNumber + 1;
     for (int slot = 1; slot <= draw::kSlotCount; ++slot) {
         const double count = text::toNumber(results.value(countKey(slot)));
@@ -298,6 +327,7 @@ LogReport LoggedDrawRecords::reconcile() {
         for (double c = logged; c < count; ++c) {
             drawlog::Entry win{drawlog::Kind::Win, next++, now, slot, mode,
                                std::nullopt,       false,  true};
+            name(win);
             history.push_back(win);
             lines.push_back(win);
         }
@@ -309,6 +339,7 @@ LogReport LoggedDrawRecords::reconcile() {
             }
             drawlog::Entry undo{drawlog::Kind::Undo, win->drawNumber, now, slot, mode,
                                 std::nullopt,        win->designated, true};
+            name(undo, &*win);
             history.push_back(undo);
             lines.push_back(undo);
         }

@@ -40,6 +40,7 @@ public:
         : store_(store), clock_(clock) {}
 
     std::string logPath() const;
+    const SettingsStore& settings() const { return store_; }
 
     draw::DrawMode drawMode() const override { return store_.drawMode(); }
     std::array<double, draw::kSlotCount> storedPrizeNumbers() const override {
@@ -53,8 +54,9 @@ public:
 
     // Takes back the last win since the last clearing not yet undone: its count goes down by
     // one (never below 0) and an undo line is logged. `undone` is the win taken back, empty
-    // when there was none. An error means nothing changed.
-    std::error_code undoLastWin(std::optional<drawlog::Entry>& undone);
+    // when there was none; `reason` goes into the undo line. An error means nothing changed.
+    std::error_code undoLastWin(std::optional<drawlog::Entry>& undone,
+                                std::string_view reason = {});
 
     // The win undoLastWin would take back now (lines the log still lacks included), or
     // nothing; an error when the log cannot be read.
@@ -62,6 +64,11 @@ public:
 
     // "0" into every count, and a clearing line in the log.
     std::error_code clearResults();
+
+    // For a new event, once its old log has been put aside: "0" into every count and nothing
+    // kept for the old log (neither lines nor the last draw number), in one write; no line is
+    // logged.
+    std::error_code startAfresh();
 
     // At start-up: writes what the log still lacks, then matches the log to the counts
     // (lines marked 补记 for the difference).
@@ -82,6 +89,8 @@ private:
     // Appends what the log lacks and then `entry`; tells the listener when it fails.
     void writeToLog(const State& state, const std::optional<drawlog::Entry>& entry);
     std::optional<std::int64_t> stockAfter(int slot, draw::DrawMode mode, double count) const;
+    // The prize's name and value as they are now, or those of the win an undo takes back.
+    void name(drawlog::Entry& entry, const drawlog::Entry* win = nullptr) const;
 
     const SettingsStore& store_;
     drawlog::WallClock& clock_;

@@ -53,6 +53,27 @@ inline constexpr Key kSizeSteps{kStageSection, "计次"};
 inline constexpr Key kPassword{kStageSection, "password"};
 // The screen the stage fills, by its system name; empty: the primary screen.
 inline constexpr Key kScreen{kStageSection, "显示屏"};
+// What each prize is called and, optionally, what it is worth, for the records and reports.
+inline constexpr std::array<Key, draw::kSlotCount> kPrizeNames = {{{kStageSection, "奖品名称1"},
+                                                                   {kStageSection, "奖品名称2"},
+                                                                   {kStageSection, "奖品名称3"},
+                                                                   {kStageSection, "奖品名称4"},
+                                                                   {kStageSection, "奖品名称5"},
+                                                                   {kStageSection, "奖品名称6"},
+                                                                   {kStageSection, "奖品名称7"},
+                                                                   {kStageSection, "奖品名称8"}}};
+inline constexpr std::array<Key, draw::kSlotCount> kPrizeValues = {{{kStageSection, "奖品价值1"},
+                                                                    {kStageSection, "奖品价值2"},
+                                                                    {kStageSection, "奖品价值3"},
+                                                                    {kStageSection, "奖品价值4"},
+                                                                    {kStageSection, "奖品价值5"},
+                                                                    {kStageSection, "奖品价值6"},
+                                                                    {kStageSection, "奖品价值7"},
+                                                                    {kStageSection, "奖品价值8"}}};
+// The folder of the last export of the draw log; empty: the user's documents folder.
+inline constexpr Key kExportFolder{kStageSection, "导出文件夹"};
+// "真": the stage shows the won prize's name under the winner picture.
+inline constexpr Key kShowWinnerName{kStageSection, "显示中奖名称"};
 
 inline constexpr Key kMainTitleFont{kFontSection, "主标题字体"};
 inline constexpr Key kMainTitleFontSize{kFontSection, "主标题字体大小"};
@@ -90,6 +111,11 @@ inline constexpr std::string_view kAutoStop = "0";
 inline constexpr std::string_view kSpeed = "30";
 inline constexpr std::string_view kSizeSteps = "0";
 inline constexpr std::string_view kScreen = "";
+// "第1号奖品" … "第8号奖品"; the value's default is empty.
+inline constexpr std::array<std::string_view, draw::kSlotCount> kPrizeNames = {
+    "第1号奖品", "第2号奖品", "第3号奖品", "第4号奖品",
+    "第5号奖品", "第6号奖品", "第7号奖品", "第8号奖品"};
+inline constexpr std::string_view kPrizeValue = "";  // no value
 }  // namespace defaults
 
 }  // namespace rotafor::settings

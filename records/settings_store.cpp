@@ -254,6 +254,26 @@ std::string SettingsStore::storedPassword() const {
     return read(keys::kPassword);
 }
 
+std::string SettingsStore::prizeName(int slot) const {
+    if (slot < 1 || slot > draw::kSlotCount) {
+        return {};
+    }
+    const auto index = static_cast<size_t>(slot - 1);
+    std::string name = read(keys::kPrizeNames[index]);
+    return name.empty() ? std::string(defaults::kPrizeNames[index]) : name;
+}
+
+std::string SettingsStore::prizeValue(int slot) const {
+    if (slot < 1 || slot > draw::kSlotCount) {
+        return {};
+    }
+    return read(keys::kPrizeValues[static_cast<size_t>(slot - 1)]);
+}
+
+bool SettingsStore::showsWinnerName() const {
+    return read(keys::kShowWinnerName) == text::kTrue;
+}
+
 std::array<double, draw::kSlotCount> SettingsStore::winCounts() const {
     std::array<double, draw::kSlotCount> counts{};
     for (size_t i = 0; i < counts.size(); ++i) {
@@ -304,6 +324,21 @@ std::error_code SettingsStore::writePrizeNumberTexts(
     std::vector<KeyValue> items;
     for (size_t i = 0; i < texts.size(); ++i) {
         items.push_back({keys::kPrizeNumbers[i], texts[i]});
+    }
+    return writeTogether(items);
+}
+
+std::error_code SettingsStore::writePrizeDetails(
+    const std::array<std::string, draw::kSlotCount>& numbers,
+    const std::array<std::string, draw::kSlotCount>& names,
+    const std::array<std::string, draw::kSlotCount>& values) const {
+    std::vector<KeyValue> items;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        items.push_back({keys::kPrizeNumbers[i], numbers[i]});
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        items.push_back({keys::kPrizeNames[i], names[i]});
+        items.push_back({keys::kPrizeValues[i], values[i]});
     }
     return writeTogether(items);
 }

@@ -107,6 +107,10 @@ public:
     std::array<double, draw::kSlotCount> prizeNumbers() const;
     draw::DrawMode drawMode() const;
     std::string storedPassword() const;
+    // Slot 1..8: the prize's name ("第N号奖品" when none is set) and its value (may be empty).
+    std::string prizeName(int slot) const;
+    std::string prizeValue(int slot) const;
+    bool showsWinnerName() const;
     std::array<double, draw::kSlotCount> winCounts() const;
 
     // --- Writers. Each returns why it failed; a writer of several keys writes all or none. ---
@@ -121,6 +125,11 @@ public:
                                    std::string_view colour) const;
     std::error_code writePrizeNumberTexts(
         const std::array<std::string, draw::kSlotCount>& texts) const;
+    // The numbers, names and values of the eight prizes, in one replacement of the file.
+    std::error_code writePrizeDetails(
+        const std::array<std::string, draw::kSlotCount>& numbers,
+        const std::array<std::string, draw::kSlotCount>& names,
+        const std::array<std::string, draw::kSlotCount>& values) const;
     std::error_code writeDrawMode(draw::DrawMode mode) const;
     std::error_code writeStoredPassword(std::string_view stored) const;
     // Drawn count of slot 1..8 plus one, written back as decimal text.

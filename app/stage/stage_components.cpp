@@ -132,6 +132,13 @@ SettingsPanel buildPanel(QWidget* stage) {
     p.save = place(new QPushButton(QStringLiteral("保存"), g), "按钮_保存", 60, 144, 128, 32);
     p.save->setFont(designFont(QStringLiteral("宋体"), 14));
     p.save->setDefault(true);
+    // Below the designed controls, the panel grows to hold the caption switch.
+    p.frame->resize(p.frame->width(), p.frame->height() + 24);
+    p.group->resize(p.group->width(), p.group->height() + 24);
+    p.showWinnerName = place(new QCheckBox(QStringLiteral("中奖后在中奖图片下显示奖品名称"), g),
+                             "选择框_显示中奖名称", 8, 182, 254, 16);
+    p.showWinnerName->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
+    p.showWinnerName->setFont(panelFont());
     return p;
 }
 

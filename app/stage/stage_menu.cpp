@@ -53,12 +53,14 @@ StageMenu::StageMenu(QWidget* stage)
     add(m_menu, QStringLiteral("帮助"));
     add(m_menu, QStringLiteral("关于"));
 
-    // The later items stand together above 退出, which stays last.
+    // The items added to the designed menu, in a group of their own above "退出".
     m_menu->addSeparator();
     add(m_menu, QStringLiteral("适应屏幕"));
     addSubMenu(QStringLiteral("显示屏"));
     add(m_menu, QStringLiteral("中奖记录"));
+    add(m_menu, QStringLiteral("新活动"));
     m_menu->addSeparator();
+
     add(m_menu, QStringLiteral("退出"));
 }
 

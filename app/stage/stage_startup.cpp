@@ -81,6 +81,7 @@ void assembleStage(StageWindow& stage) {
     applyPosition(c.winner, keys::kWinnerLeft, keys::kWinnerTop);
 
     c.panel.disableEffects->setChecked(store.effectsDisabled());
+    c.panel.showWinnerName->setChecked(store.showsWinnerName());
 
     if (const auto width = store.integer(keys::kWinnerWidth)) {
         stage.setWinnerSize(QSize(*width, c.winner->height()));

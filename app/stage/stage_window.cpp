@@ -38,7 +38,9 @@
 #include "settings_ui/stage/other_settings_panel.h"
 #include "settings_ui/stage/prize_picture_picker.h"
 #include "settings_ui/stage/stage_dressing.h"
+#include "settings_ui/stage/winner_caption.h"
 #include "settings_ui/windows/draw_log_gate.h"
+#include "settings_ui/windows/new_event_gate.h"
 #include "settings_ui/windows/password_gate.h"
 
 namespace rotafor {
@@ -80,6 +82,7 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     m_clickerKeys = new ClickerKeys(m_components.drawButton, this);
     connect(m_clickerKeys, &ClickerKeys::blackedOut, m_drawControl, &DrawControl::setBlackedOut);
     new ScreenMenu(*this);
+    new WinnerCaption(*this);
     watchDrawLog(m_records);
     takeKeyboardBackAfterWindowsClose();
     services::keepDialogsOnOperatorScreen();
@@ -148,6 +151,11 @@ void StageWindow::decodePicturesInBackground() {
 }
 
 void StageWindow::paintEvent(QPaintEvent*) {
+    if (!m_painted) {
+        // Nothing the first picture needs waits for the sound system.
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] { m_sound->connectToOutput(); });
+    }
     QPainter painter(this);
     painter.fillRect(rect(), kStageRed);
     const std::optional<QImage> picture =
@@ -400,6 +408,7 @@ void StageWindow::connectMenu() {
     on("窗口", [this] { applyWindowMode(); });
     on("适应屏幕", [this] { fitStageToScreen(*this); });
     on("中奖记录", [this] { openDrawLogGate(this, m_settings, m_records); });
+    on("新活动", [this] { openNewEventGate(this, m_records, m_wallClock); });
     on("帮助", [this] { showHelp(); });
     on("关于", [this] { showAbout(); });
     on("退出", [this] {
@@ -412,14 +421,19 @@ void StageWindow::connectMenu() {
 
 void StageWindow::showHelp() {
     services::messageBox(
-        QStringLiteral("1.双击各个图片，可以选择自己的抽奖图片！("
-                       "图片不要过大，100K以下最好！)\r\n2.右键弹出菜单！"
+        QStringLiteral("1.双击各个图片，可以选择自己的抽奖图片！"
+                       "(数码相机和手机拍的大照片也可以直接用！)\r\n2.右键弹出菜单！"
                        "\r\n3.翻页笔：PageDown、PageUp、→、←、回车键和空格键一样，"
                        "按一下开始，再按一下停止！"
                        "\r\n4.按B键或句号键黑屏，再按一次恢复！"
                        "\r\n5.右键菜单“适应屏幕”：按屏幕大小排好转盘、标题和中奖图片！"
                        "\r\n6.右键菜单“显示屏”：接了投影时选择抽奖界面所在的屏幕！"
-                       "\r\n7.右键菜单“中奖记录”：查看、导出每一次中奖，撤销最后一次！"),
+                       "\r\n7.右键菜单“中奖记录”：每一次中奖都记在数据文件夹的“中奖记录.csv”里；"
+                       "可以查看，导出为CSV、Excel表格或可打印签字的PDF报告，"
+                       "撤销最后一次(可填写原因)！"
+                       "\r\n8.右键菜单“新活动”：把中奖记录另存起来，中奖次数清零，开始新的活动！"
+                       "\r\n9.奖项设置里可以填写每个奖品的名称和价值；"
+                       "其它设置里可以打开“中奖后在中奖图片下显示奖品名称”！"),
         services::MessageBoxStyle::Ok, QStringLiteral("Rotafor帮助信息！"));
 }
 

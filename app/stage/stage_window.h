@@ -110,6 +110,7 @@ private:
     ControlWindow* m_control = nullptr;
     QByteArray m_background;
     bool m_waitingForBackground = false;
+    bool m_painted = false;
     std::unique_ptr<services::GlobalHotKey> m_hotKey;
     bool m_exitConfirmed = false;
 

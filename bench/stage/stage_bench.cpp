@@ -1,7 +1,7 @@
 // Figures for photos on the stage. Modes:
 //   stage_bench photos DIR MEGAPIXELS [BACKGROUND]  writes DIR/奖品图片/1..8.jpg (and DIR/底图.jpg)
 //   stage_bench spin DIR...                         spins the stage of each data folder in turn
-//   stage_bench startup DIR                         start-up time, CPU and peak memory
+//   stage_bench startup DIR [--exit-at-paint]       start-up time, CPU and peak memory
 //   stage_bench jpeg DIR                            decode of DIR/奖品图片/1.jpg for an 88×52 box
 #include <cstdio>
 #include <vector>
@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QTimer>
 
+#include "app/program_setup.h"
 #include "app/stage/stage_window.h"
+#include "bench/stage/first_paint.h"
 #include "bench/stage/measure.h"
 #include "bench/stage/photo_maker.h"
 #include "draw/draw_control.h"
@@ -73,12 +75,11 @@ int makePhotos(const QString& dir, int megapixels, bool background) {
     return 0;
 }
 
-void waitMs(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+// Runs the event loop, as the program does, for that long.
+void runEventLoopFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 struct SpinFigures {
@@ -89,8 +90,9 @@ SpinFigures spin(const QString& dir, int ticks) {
     services::setRunDirectory(dir);
     StageWindow stage(dir);
     stage.show();
-    waitMs(1500);  // start-up work that may run after the first paint
+    runEventLoopFor(1500);  // start-up work that may run after the first paint
 
+    QEventLoop loop;
     std::vector<double> cpu;
     std::vector<double> interval;
     double lastCpu = 0;
@@ -108,14 +110,15 @@ SpinFigures spin(const QString& dir, int ticks) {
         lastWall = nowWall;
         if (++seen > ticks) {
             timer->stop();
+            loop.quit();
         }
     });
     const double startCpu = bench::processCpuMs();
     const double startWall = bench::wallMs();
     stage.drawControl().startRequest();
-    while (timer->isActive()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    // The spin timer fires from the event loop, which sleeps between ticks as the program's
+    // does; the last tick ends the loop.
+    loop.exec();
     SpinFigures figures;
     figures.processShare =
         100.0 * (bench::processCpuMs() - startCpu) / (bench::wallMs() - startWall);
@@ -146,36 +149,16 @@ int spinAll(const QStringList& dirs) {
     return 0;
 }
 
-class FirstPaint : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && paintMs < 0) {
-            paintMs = 0;
-            QTimer::singleShot(0, [this] {
-                paintMs = bench::sinceLaunchMs();
-                paintCpuMs = bench::processCpuMs();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-    double paintMs = -1;
-    double paintCpuMs = 0;
-};
-
-int startup(const QString& dir) {
-    // As the program starts: fonts, then the stage.
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
-    QFont::insertSubstitution(QStringLiteral("隶书"), QStringLiteral("AR PL UKai CN"));
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+int startup(const QString& dir, bool exitAtPaint) {
+    // As the program starts: the application's fonts and translations, then the stage.
+    setUpApplication(*qApp);
     services::setRunDirectory(dir);
-    FirstPaint watch;
+    bench::FirstPaint watch(exitAtPaint);
     StageWindow stage(dir);
     stage.installEventFilter(&watch);
     stage.show();
     QTimer::singleShot(1500, [&] {
-        std::printf(
-            "first_paint_ms %.1f cpu_at_paint_ms %.1f cpu_settled_ms %.1f peak_rss_mib %.1f\n",
-            watch.paintMs, watch.paintCpuMs, bench::processCpuMs(), bench::peakRssMiB());
+        bench::printStartupFigures(watch);
         QCoreApplication::exit(0);
     });
     return QApplication::exec();
@@ -208,14 +191,14 @@ int main(int argc, char** argv) {
     if (mode == QLatin1String("spin") && args.size() >= 2) {
         return spinAll(args.mid(1));
     }
-    if (mode == QLatin1String("startup") && args.size() == 2) {
-        return startup(args[1]);
+    if (mode == QLatin1String("startup") && (args.size() == 2 || args.size() == 3)) {
+        return startup(args[1], args.value(2) == QLatin1String("--exit-at-paint"));
     }
     if (mode == QLatin1String("jpeg") && args.size() == 2) {
         return jpeg(args[1]);
     }
     std::fprintf(stderr,
                  "usage: stage_bench photos DIR MP [background] | spin DIR... | "
-                 "startup DIR | jpeg DIR\n");
+                 "startup DIR [--exit-at-paint] | jpeg DIR\n");
     return 2;
 }

@@ -34,7 +34,14 @@ MultimediaSoundPlayer::MultimediaSoundPlayer(QObject* parent)
     : MultimediaSoundPlayer(resources::winSoundUrl(), parent) {}
 
 MultimediaSoundPlayer::MultimediaSoundPlayer(const QUrl& winSoundUrl, QObject* parent)
-    : QObject(parent), m_winSoundUrl(winSoundUrl) {
+    : QObject(parent), m_winSoundUrl(winSoundUrl) {}
+
+void MultimediaSoundPlayer::connectToOutput() {
+    // Asking for the outputs connects to the sound server, which may take a while: it is
+    // done once, when the stage stands or the first sound is asked for.
+    if (m_devices != nullptr) {
+        return;
+    }
     m_devices = new QMediaDevices(this);
     connect(m_devices, &QMediaDevices::audioOutputsChanged, this,
             &MultimediaSoundPlayer::outputsChanged);
@@ -55,12 +62,14 @@ void MultimediaSoundPlayer::playMusic(const QString& path, int repeatCount) {
     if (repeatCount == 0 || local.isEmpty() || !isPlayableFile(local)) {
         return;
     }
+    connectToOutput();
     m_musicPath = local;
     m_musicPasses = repeatCount < 0 ? -1 : repeatCount;
     decode();
 }
 
 void MultimediaSoundPlayer::playWinSound() {
+    connectToOutput();
     if (!m_outputAvailable) {
         return;
     }

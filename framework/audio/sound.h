@@ -36,6 +36,7 @@ public:
     void playMusic(const QString& path, int repeatCount = -1) override;
     void playWinSound() override;
     void stopAll() override;
+    void connectToOutput() override;
 
     // True from a playMusic() that plays something until stopAll(), the next playMusic(),
     // the end of the last repetition or a file that cannot be decoded. Without an audio
@@ -45,6 +46,7 @@ public:
     // The local path of the music requested, empty when none is.
     QString musicPath() const { return m_musicPath; }
 
+    // False until connectToOutput() or the first sound has connected to the sound system.
     bool hasAudioOutput() const { return m_outputAvailable; }
 
 private:

@@ -20,6 +20,10 @@ public:
 
     // Stops the music and the win sound.
     virtual void stopAll() = 0;
+
+    // Connects to the sound output now, so that the first sound does not wait for it;
+    // otherwise the first sound connects. The stage calls it once it has been painted.
+    virtual void connectToOutput() {}
 };
 
 }  // namespace rotafor::services

@@ -1,6 +1,7 @@
 #include "framework/files/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <unistd.h>
 
@@ -200,12 +201,52 @@ QByteArray readFile(const QString& path) {
         QFile resource(path);
         return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
     }
-    std::string content;
-    if (io::readRegularFile(nativePath(toLocalPath(path)).toStdString(), io::kMediaFileLimit,
-                            content)) {
+    // Read straight into the bytes handed out: a photo is copied once, from the system.
+    const std::string native = nativePath(toLocalPath(path)).toStdString();
+    std::error_code error;
+    const int file = io::openRegularFile(native, io::kMediaFileLimit, error);
+    if (file < 0) {
         return {};
     }
-    return QByteArray(content.data(), static_cast<qsizetype>(content.size()));
+    struct stat info {};
+    QByteArray bytes;
+    if (::fstat(file, &info) == 0) {
+        bytes.resize(static_cast<qsizetype>(info.st_size) + 1);
+    }
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            // The file grew while it was read; one byte more than the limit tells.
+            if (static_cast<std::size_t>(filled) > io::kMediaFileLimit) {
+                error = io::FileRefusal::TooLarge;
+                break;
+            }
+            bytes.resize(std::max<qsizetype>(2 * filled, 65536));
+        }
+        const ssize_t n =
+            ::read(file, bytes.data() + filled, static_cast<std::size_t>(bytes.size() - filled));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = std::error_code(errno, std::generic_category());
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        filled += n;
+    }
+    ::close(file);
+    if (!error && static_cast<std::size_t>(filled) > io::kMediaFileLimit) {
+        error = io::FileRefusal::TooLarge;
+    }
+    if (error) {
+        io::reportIgnoredFile(native, error);
+        return {};
+    }
+    bytes.truncate(filled);
+    return bytes;
 }
 
 bool writeFile(const QString& path, const QList<QByteArray>& parts) {

@@ -88,7 +88,7 @@ void OtherSettingsPanel::save() {
     const SettingsPanel& p = c.panel;
     const settings::SettingsStore& store = m_stage.settings();
     namespace keys = settings::keys;
-    // The six keys go into the file together, so a failed save leaves all of them as they were.
+    // The keys go into the file together, so a failed save leaves all of them as they were.
     std::vector<settings::KeyValue> items;
     auto write = [&](const settings::Key& key, const QString& value) {
         items.push_back({key, value.toStdString()});
@@ -104,6 +104,9 @@ void OtherSettingsPanel::save() {
     write(keys::kAutoStop, p.autoStop->text());
     close();
     write(keys::kSizeSteps, p.wheelSize->text());
+    // After the designed keys: the switch below the designed controls.
+    write(keys::kShowWinnerName,
+          QString::fromStdString(text::fromTruth(p.showWinnerName->isChecked())));
     resetWheel(m_stage.wheel(), integerOf(p.wheelSize));
     const std::error_code failure = store.writeTogether(items);
     reportSettingsNotSaved(failure, store.settingsPath());

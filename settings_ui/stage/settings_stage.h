@@ -42,6 +42,7 @@ struct SettingsPanel {
     QLineEdit* wheelSize = nullptr;
     QLabel* wheelSizeLabel = nullptr;  // 标签2
     QPushButton* save = nullptr;
+    QCheckBox* showWinnerName = nullptr;  // below the designed controls
 };
 
 // The stage components that the settings panels edit.

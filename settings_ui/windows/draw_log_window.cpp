@@ -1,5 +1,7 @@
 #include "settings_ui/windows/draw_log_window.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,22 +10,31 @@
 #include <QVBoxLayout>
 
 #include "framework/dialogs/common_dialog.h"
+#include "framework/dialogs/input_box.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/dialogs/write_failure.h"
-#include "framework/profile/atomic_write.h"
+#include "records/csv_fields.h"
 #include "records/draw_log.h"
+#include "records/log_times.h"
 #include "records/logged_draw_records.h"
-#include "settings_ui/draw_log_workbook.h"
+#include "settings_ui/draw_log_export.h"
+#include "settings_ui/export_folder.h"
 
 namespace rotafor {
 namespace {
 
 const QString kCaption = QStringLiteral("Rotafor信息提示");
 
+// The fields of the entry's log line, its time shown as 年-月-日 时:分:秒.
 QStringList fieldsOf(const drawlog::Entry& entry) {
-    QString line = QString::fromStdString(drawlog::formatLine(entry));
-    line.chop(2);  // CR LF
-    return line.split(QLatin1Char(','));
+    std::string line = drawlog::formatLine(entry);
+    line.resize(line.size() - 2);  // CR LF
+    QStringList fields;
+    for (const std::string& field : csv::split(line)) {
+        fields << QString::fromStdString(field);
+    }
+    fields[1] = QString::fromStdString(drawlog::displayTime(entry.time));
+    return fields;
 }
 
 QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
@@ -76,9 +87,10 @@ void DrawLogWindow::reload() {
         reportWriteFailure(QStringLiteral("中奖记录未能读出"), error,
                            QString::fromStdString(m_records.logPath()));
     }
-    const QStringList header =
-        QString::fromUtf8(drawlog::kHeader.data(), static_cast<qsizetype>(drawlog::kHeader.size()))
-            .split(QLatin1Char(','));
+    QStringList header;
+    for (const std::string& field : csv::split(drawlog::kHeader)) {
+        header << QString::fromStdString(field);
+    }
     m_table->clear();
     m_table->setColumnCount(static_cast<int>(header.size()));
     m_table->setHorizontalHeaderLabels(header);
@@ -95,38 +107,35 @@ void DrawLogWindow::reload() {
     const auto wins = drawlog::netWins(entries);
     QStringList totals;
     for (size_t i = 0; i < wins.size(); ++i) {
-        totals << QStringLiteral("第%1号奖品：%2次").arg(i + 1).arg(wins[i]);
+        const std::string name = m_records.settings().prizeName(static_cast<int>(i) + 1);
+        totals << QStringLiteral("%1：%2次").arg(QString::fromStdString(name)).arg(wins[i]);
     }
     m_totals->setText(QStringLiteral("合计　") + totals.join(QStringLiteral("　")));
 }
 
 void DrawLogWindow::exportLog() {
+    const settings::SettingsStore& store = m_records.settings();
     services::CommonDialog dialog;
     dialog.setKind(services::CommonDialog::kSaveFile);
     dialog.setTitle(QStringLiteral("导出中奖记录"));
-    dialog.setFilter(QStringLiteral("CSV 文件(*.csv)|*.csv|Excel 工作簿(*.xlsx)|*.xlsx"));
-    dialog.setFileName(QStringLiteral("中奖记录.csv"));
+    dialog.setFilter(QStringLiteral(
+        "CSV 文件(*.csv)|*.csv|Excel 工作簿(*.xlsx)|*.xlsx|打印报告 PDF(*.pdf)|*.pdf"));
+    const QString folder = exportFolder(store);
+    dialog.setInitialDirectory(folder);
+    dialog.setFileName(QDir(folder).filePath(QStringLiteral("中奖记录.csv")));
     if (!dialog.open(this) || dialog.fileName().isEmpty()) {
         return;
     }
     const QString target = dialog.fileName();
-    std::vector<drawlog::Entry> entries;
-    std::error_code error = drawlog::read(m_records.logPath(), entries);
-    if (!error) {
-        if (target.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
-            error = writeDrawLogWorkbook(target.toStdString(), entries);
-        } else {
-            std::string content;
-            if (profile::readWholeFile(m_records.logPath(), content)) {
-                content =
-                    std::string(drawlog::kByteOrderMark) + std::string(drawlog::kHeader) + "\r\n";
-            }
-            error = profile::writeFileAtomically(target.toStdString(), content);
-        }
-    }
+    const std::error_code error =
+        exportDrawLog(store, target, exportKindFor(target).value_or(ExportKind::Csv));
     if (error) {
         reportWriteFailure(QStringLiteral("中奖记录未能导出"), error, target);
+        return;
     }
+    rememberExportFolder(store, QFileInfo(target).absolutePath());
+    services::messageBox(QStringLiteral("已导出到 ") + QDir::toNativeSeparators(target),
+                         services::MessageBoxStyle::IconInformation, kCaption);
 }
 
 void DrawLogWindow::undoLastWin() {
@@ -142,17 +151,24 @@ void DrawLogWindow::undoLastWin() {
         return;
     }
     const QString question =
-        QStringLiteral("确定撤销第%1次抽奖（%2，第%3号奖品）吗？\r\n撤销后这一奖品的中奖次数减1。")
+        QStringLiteral("确定撤销第%1次抽奖（%2，%3）吗？\r\n撤销后这一奖品的中奖次数减1。")
             .arg(last->drawNumber)
-            .arg(QString::fromStdString(last->time))
-            .arg(last->slot);
+            .arg(QString::fromStdString(drawlog::displayTime(last->time)))
+            .arg(QString::fromStdString(last->prizeName.empty()
+                                            ? m_records.settings().prizeName(last->slot)
+                                            : last->prizeName));
     if (services::messageBox(
             question, services::MessageBoxStyle::OkCancel | services::MessageBoxStyle::IconQuestion,
             QStringLiteral("撤销最后一次")) != services::MessageBoxButton::Ok) {
         return;
     }
+    const std::optional<QString> reason = services::inputBox(
+        QStringLiteral("撤销的原因（可以不填）："), QStringLiteral("撤销最后一次"), QString());
+    if (!reason) {
+        return;
+    }
     std::optional<drawlog::Entry> undone;
-    if (const auto error = m_records.undoLastWin(undone)) {
+    if (const auto error = m_records.undoLastWin(undone, reason->trimmed().toStdString())) {
         reportWriteFailure(QStringLiteral("撤销未能完成"), error,
                            QString::fromStdString(m_records.logPath()));
     }

@@ -20,10 +20,11 @@ public:
 
     // Reads the log again into the table and the totals.
     void reload();
-    // Asks for a file and saves a copy of the log there: a workbook for a name ending in
-    // .xlsx, else CSV.
+    // Asks for a file and saves the log there: a workbook for a name ending in .xlsx, the
+    // printed report for .pdf, else the log as CSV; then says where. The dialog starts in the
+    // folder of the last export.
     void exportLog();
-    // Asks, then takes back the last win not yet undone.
+    // Asks, then for an optional reason, then takes back the last win not yet undone.
     void undoLastWin();
 
 private:

@@ -9,7 +9,6 @@
 #include "records/settings_store.h"
 #include "settings_ui/windows/password_window.h"
 #include "settings_ui/windows/results_window.h"
-#include "settings_ui/windows/results_window.h"
 
 class QWidget;
 

@@ -19,7 +19,19 @@
 namespace rotafor {
 namespace {
 
-constexpr QSize kOuterSize{564, 433};
+// The designed 564 x 433, grown below the designed controls by the prizes' names and values.
+constexpr QSize kOuterSize{564, 571};
+constexpr int kDetailsHeadingTop = 406;
+constexpr std::array<int, 4> kDetailRowTops = {430, 458, 486, 514};
+constexpr int kDetailRowHeight = 24;
+struct DetailColumn {
+    int numberLeft;
+    int nameLeft;
+    int valueLeft;
+};
+constexpr std::array<DetailColumn, 2> kDetailColumns = {{{8, 50, 204}, {284, 326, 480}}};
+constexpr int kNameWidth = 150;
+constexpr int kValueWidth = 66;
 constexpr std::array<int, 4> kRowTops = {28, 74, 120, 166};
 constexpr int kPictureWidth = 100;
 constexpr int kNumberWidth = 157;
@@ -65,6 +77,44 @@ PrizeSettingsWindow::PrizeSettingsWindow(
     build(stagePictures);
     showStoredNumbers();
     showMode(m_store.drawMode());
+    buildDetails();
+}
+
+void PrizeSettingsWindow::buildDetails() {
+    const QFont font = defaultFaceFont(14);
+    const QString headingNames[2][2] = {
+        {QStringLiteral("标签_奖品名称1"), QStringLiteral("标签_奖品价值1")},
+        {QStringLiteral("标签_奖品名称2"), QStringLiteral("标签_奖品价值2")}};
+    for (size_t c = 0; c < kDetailColumns.size(); ++c) {
+        const DetailColumn& column = kDetailColumns[c];
+        makeLabel(this, headingNames[c][0],
+                  QRect(column.nameLeft, kDetailsHeadingTop, kNameWidth, 22),
+                  QStringLiteral("奖品名称"), font, kNavy, Qt::AlignHCenter);
+        makeLabel(this, headingNames[c][1],
+                  QRect(column.valueLeft, kDetailsHeadingTop, kValueWidth, 22),
+                  QStringLiteral("价值(元)"), font, kNavy, Qt::AlignHCenter);
+        for (size_t row = 0; row < kDetailRowTops.size(); ++row) {
+            const size_t slot = c * kDetailRowTops.size() + row;
+            const int number = static_cast<int>(slot) + 1;
+            const int top = kDetailRowTops[row];
+            makeLabel(this, numbered("标签_奖品", slot),
+                      QRect(column.numberLeft, top, column.nameLeft - column.numberLeft - 2,
+                            kDetailRowHeight),
+                      QStringLiteral("%1号").arg(number), font, kNavy, Qt::AlignHCenter);
+            m_names[slot] =
+                makeEditBox(this, numbered("编辑框_名称", slot),
+                            QRect(column.nameLeft, top, kNameWidth, kDetailRowHeight),
+                            QString::fromStdString(m_store.read(settings::keys::kPrizeNames[slot])),
+                            font, kNavy, Qt::white);
+            m_names[slot]->setPlaceholderText(QString::fromUtf8(
+                settings::defaults::kPrizeNames[slot].data(),
+                static_cast<qsizetype>(settings::defaults::kPrizeNames[slot].size())));
+            m_values[slot] = makeEditBox(
+                this, numbered("编辑框_价值", slot),
+                QRect(column.valueLeft, top, kValueWidth, kDetailRowHeight),
+                QString::fromStdString(m_store.prizeValue(number)), font, kNavy, Qt::white);
+        }
+    }
 }
 
 void PrizeSettingsWindow::build(const std::array<QByteArray, draw::kSlotCount>& stagePictures) {
@@ -148,10 +198,14 @@ void PrizeSettingsWindow::selectMode(draw::DrawMode mode) {
 
 void PrizeSettingsWindow::confirm() {
     std::array<std::string, draw::kSlotCount> texts;
+    std::array<std::string, draw::kSlotCount> names;
+    std::array<std::string, draw::kSlotCount> values;
     for (size_t slot = 0; slot < texts.size(); ++slot) {
         texts[slot] = m_numbers[slot]->text().toStdString();
+        names[slot] = m_names[slot]->text().trimmed().toStdString();
+        values[slot] = m_values[slot]->text().trimmed().toStdString();
     }
-    if (const std::error_code error = m_store.writePrizeNumberTexts(texts)) {
+    if (const std::error_code error = m_store.writePrizeDetails(texts, names, values)) {
         reportSettingsNotSaved(error, m_store.settingsPath());
         return;
     }

@@ -15,9 +15,10 @@ class QRadioButton;
 namespace rotafor {
 
 // The prize settings window "设置": a prize number per slot beside the slot's stage picture,
-// and the draw mode. The mode is stored as soon as a radio button is clicked; the numbers
-// only by "确定", which stores them as typed, hands the prize number table to the stage and
-// closes the window. Closing it otherwise (close box, Esc) discards the typed numbers.
+// the draw mode, and below them each prize's name and value. The mode is stored as soon as a radio
+// button is clicked; the numbers only by "确定", which stores them as typed, hands the prize number
+// table to the stage and closes the window. Closing it otherwise (close box, Esc) discards the
+// typed numbers.
 class PrizeSettingsWindow : public QDialog {
     Q_OBJECT
 
@@ -32,6 +33,8 @@ public:
 private:
     void build(const std::array<QByteArray, draw::kSlotCount>& stagePictures);
     void showStoredNumbers();
+    // Below the designed controls: each prize's name and value.
+    void buildDetails();
     void showMode(draw::DrawMode mode);
     void selectMode(draw::DrawMode mode);
     void confirm();
@@ -39,6 +42,8 @@ private:
     settings::SettingsStore m_store;
     std::function<void(const draw::PrizeTable&)> m_onConfirmed;
     std::array<QLineEdit*, draw::kSlotCount> m_numbers{};
+    std::array<QLineEdit*, draw::kSlotCount> m_names{};
+    std::array<QLineEdit*, draw::kSlotCount> m_values{};
     QRadioButton* m_quantity = nullptr;
     QRadioButton* m_probability = nullptr;
 };

@@ -18,6 +18,7 @@ pids+=($!)
 wait_for "an X display" 100 test -s "$work/display"
 export DISPLAY=":$(cat "$work/display")"
 export QT_QPA_PLATFORM=xcb
+wait_for "the X display to answer" 100 xdotool getdisplaygeometry
 
 stage_shown() { xdotool search --onlyvisible --name '^Rotafor [0-9]' >/dev/null; }
 box_shown() { xdotool search --onlyvisible --name '^Rotafor信息提示$' >/dev/null; }

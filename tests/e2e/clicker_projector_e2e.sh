@@ -160,7 +160,8 @@ raw = open(path, "rb").read()
 assert raw.startswith(b"\xef\xbb\xbf"), "no byte order mark"
 with open(path, newline="", encoding="utf-8-sig") as f:
     rows = list(csv.reader(f))
-assert rows[0] == ["序号", "时间", "奖项", "方式", "剩余数量", "指定结果", "记录", "补记"], rows[0]
+assert rows[0] == ["序号", "时间", "奖项", "方式", "剩余数量", "指定结果", "记录", "补记",
+                   "奖品名称", "奖品价值", "原因"], rows[0]
 entries = rows[1:]
 assert len(entries) == len(won), f"{len(entries)} rows for {len(won)} wins"
 stock = {2: 1, 3: 50}
@@ -168,6 +169,7 @@ for number, (row, slot) in enumerate(zip(entries, won), start=1):
     stock[slot] -= 1
     assert row[0] == str(number) and row[2] == str(slot), row
     assert row[3] == "数量" and row[4] == str(stock[slot]) and row[6] == "中奖", row
+    assert row[7] == "" and row[8] == f"第{slot}号奖品", row
 EOF
 finish_scenario
 

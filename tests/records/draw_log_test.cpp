@@ -21,11 +21,12 @@ using testing::writeFile;
 class FixedWallClock final : public drawlog::WallClock {
 public:
     drawlog::LocalTime now() override { return time; }
-    drawlog::LocalTime time{2026, 5, 1, 14, 3, 9};
+    drawlog::LocalTime time{2026, 5, 1, 14, 3, 9, 480};
 };
 
 const std::string kBom = "\xEF\xBB\xBF";
-const std::string kHeaderLine = "序号,时间,奖项,方式,剩余数量,指定结果,记录,补记\r\n";
+const std::string kHeaderLine =
+    "序号,时间,奖项,方式,剩余数量,指定结果,记录,补记,奖品名称,奖品价值,原因\r\n";
 
 TEST(DrawLogLine, formatsEveryField) {
     struct Case {
@@ -34,15 +35,15 @@ TEST(DrawLogLine, formatsEveryField) {
     };
     const Case cases[] = {
         {{Kind::Win, 1, "2026-05-01T14:03:09", 3, draw::DrawMode::Quantity, 4, false},
-         "1,2026-05-01T14:03:09,3,数量,4,否,中奖,\r\n"},
+         "1,2026-05-01T14:03:09,3,数量,4,否,中奖,,,,\r\n"},
         {{Kind::Win, 12, "2026-12-31T23:59:59", 8, draw::DrawMode::Probability, std::nullopt, true},
-         "12,2026-12-31T23:59:59,8,概率,,是,中奖,\r\n"},
+         "12,2026-12-31T23:59:59,8,概率,,是,中奖,,,,\r\n"},
         {{Kind::Undo, 12, "2027-01-01T00:00:00", 8, draw::DrawMode::Quantity, 0, true},
-         "12,2027-01-01T00:00:00,8,数量,0,是,撤销,\r\n"},
+         "12,2027-01-01T00:00:00,8,数量,0,是,撤销,,,,\r\n"},
         {{Kind::Clear, 12, "2027-01-01T00:00:01", 0, draw::DrawMode::Quantity, {}, false},
-         "12,2027-01-01T00:00:01,,,,,清空,\r\n"},
+         "12,2027-01-01T00:00:01,,,,,清空,,,,\r\n"},
         {{Kind::Win, 2147483648, "t", 2, draw::DrawMode::Probability, {}, false, true},
-         "2147483648,t,2,概率,,否,中奖,补记\r\n"},
+         "2147483648,t,2,概率,,否,中奖,补记,,,\r\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(drawlog::formatLine(c.entry), c.line);
@@ -106,14 +107,16 @@ TEST_F(LoggedRecords, eachWinAddsALineAndACount) {
     clock.time.second = 10;
     ASSERT_FALSE(records.recordWin(3, true));
     EXPECT_EQ(count(3), 2);
-    EXPECT_EQ(log(), kBom + kHeaderLine + "1,2026-05-01T14:03:09,3,数量,4,否,中奖,\r\n" +
-                         "2,2026-05-01T14:03:10,3,数量,3,是,中奖,\r\n");
+    EXPECT_EQ(log(), kBom + kHeaderLine +
+                         "1,2026-05-01 14:03:09+08:00,3,数量,4,否,中奖,,第3号奖品,,\r\n" +
+                         "2,2026-05-01 14:03:10+08:00,3,数量,3,是,中奖,,第3号奖品,,\r\n");
 }
 
 TEST_F(LoggedRecords, probabilityWinsHaveNoStock) {
     writeSettings("[zbt]\r\nlx=真\r\n");
     ASSERT_FALSE(records.addWin(6));
-    EXPECT_EQ(log(), kBom + kHeaderLine + "1,2026-05-01T14:03:09,6,概率,,否,中奖,\r\n");
+    EXPECT_EQ(log(),
+              kBom + kHeaderLine + "1,2026-05-01 14:03:09+08:00,6,概率,,否,中奖,,第6号奖品,,\r\n");
 }
 
 TEST_F(LoggedRecords, theDrawMarkerIsLoggedThroughThePrizeDraw) {
@@ -149,10 +152,11 @@ TEST_F(LoggedRecords, undoTakesBackTheLastWinOnceAndLogsIt) {
     EXPECT_EQ(count(2), 0);
     ASSERT_FALSE(records.undoLastWin(undone));
     EXPECT_FALSE(undone);
-    EXPECT_EQ(log(), kBom + kHeaderLine + "1,2026-05-01T14:03:09,2,数量,4,否,中奖,\r\n" +
-                         "2,2026-05-01T14:03:09,7,数量,4,否,中奖,\r\n" +
-                         "2,2026-05-01T14:30:09,7,数量,5,否,撤销,\r\n" +
-                         "1,2026-05-01T14:30:09,2,数量,5,否,撤销,\r\n");
+    EXPECT_EQ(log(), kBom + kHeaderLine +
+                         "1,2026-05-01 14:03:09+08:00,2,数量,4,否,中奖,,第2号奖品,,\r\n" +
+                         "2,2026-05-01 14:03:09+08:00,7,数量,4,否,中奖,,第7号奖品,,\r\n" +
+                         "2,2026-05-01 14:30:09+08:00,7,数量,5,否,撤销,,第7号奖品,,\r\n" +
+                         "1,2026-05-01 14:30:09+08:00,2,数量,5,否,撤销,,第2号奖品,,\r\n");
     // The next win gets a number of its own.
     ASSERT_FALSE(records.recordWin(2, false));
     EXPECT_EQ(drawlog::parse(log()).back().drawNumber, 3);

@@ -23,11 +23,12 @@ using testing::writeFile;
 class FixedWallClock final : public drawlog::WallClock {
 public:
     drawlog::LocalTime now() override { return time; }
-    drawlog::LocalTime time{2026, 5, 1, 14, 3, 9};
+    drawlog::LocalTime time{2026, 5, 1, 14, 3, 9, 480};
 };
 
 const std::string kBom = "\xEF\xBB\xBF";
-const std::string kHeaderLine = "序号,时间,奖项,方式,剩余数量,指定结果,记录,补记\r\n";
+const std::string kHeaderLine =
+    "序号,时间,奖项,方式,剩余数量,指定结果,记录,补记,奖品名称,奖品价值,原因\r\n";
 
 // Fails the `failAt`-th write step (1-based) with `error`; counts the steps.
 class StepFaults {
@@ -111,10 +112,11 @@ TEST_F(LoggedRecordsTest, aWinCountsWhenTheLogCannotTakeItsLineAndIsWrittenLater
     ASSERT_EQ(::rename(saved.c_str(), records.logPath().c_str()), 0);
     clock.time.minute = 12;
     EXPECT_FALSE(records.recordWin(3, false));
-    EXPECT_EQ(log(), kBom + kHeaderLine + "1,2026-05-01T14:03:09,1,数量,8,否,中奖,\r\n" +
-                         "2,2026-05-01T14:10:09,2,数量,8,否,中奖,补记\r\n" +
-                         "3,2026-05-01T14:11:09,2,数量,7,是,中奖,补记\r\n" +
-                         "4,2026-05-01T14:12:09,3,数量,8,否,中奖,\r\n");
+    EXPECT_EQ(log(), kBom + kHeaderLine +
+                         "1,2026-05-01 14:03:09+08:00,1,数量,8,否,中奖,,第1号奖品,,\r\n" +
+                         "2,2026-05-01 14:10:09+08:00,2,数量,8,否,中奖,补记,第2号奖品,,\r\n" +
+                         "3,2026-05-01 14:11:09+08:00,2,数量,7,是,中奖,补记,第2号奖品,,\r\n" +
+                         "4,2026-05-01 14:12:09+08:00,3,数量,8,否,中奖,,第3号奖品,,\r\n");
     expectLogAgreesWithCounts();
     EXPECT_EQ(told.size(), 1u);
 }
@@ -217,11 +219,12 @@ TEST_F(LoggedRecordsTest, aClearingIsALineAndUndoNeverCrossesIt) {
     EXPECT_EQ(undone->drawNumber, 3);
     ASSERT_FALSE(records.undoLastWin(undone));
     EXPECT_FALSE(undone);
-    EXPECT_EQ(log(), kBom + kHeaderLine + "1,2026-05-01T14:03:09,2,数量,8,否,中奖,\r\n" +
-                         "2,2026-05-01T14:03:09,3,数量,8,否,中奖,\r\n" +
-                         "2,2026-05-01T14:03:09,,,,,清空,\r\n" +
-                         "3,2026-05-01T14:03:09,1,数量,8,否,中奖,\r\n" +
-                         "3,2026-05-01T14:03:09,1,数量,9,否,撤销,\r\n");
+    EXPECT_EQ(log(), kBom + kHeaderLine +
+                         "1,2026-05-01 14:03:09+08:00,2,数量,8,否,中奖,,第2号奖品,,\r\n" +
+                         "2,2026-05-01 14:03:09+08:00,3,数量,8,否,中奖,,第3号奖品,,\r\n" +
+                         "2,2026-05-01 14:03:09+08:00,,,,,清空,,,,\r\n" +
+                         "3,2026-05-01 14:03:09+08:00,1,数量,8,否,中奖,,第1号奖品,,\r\n" +
+                         "3,2026-05-01 14:03:09+08:00,1,数量,9,否,撤销,,第1号奖品,,\r\n");
     expectLogAgreesWithCounts();
 }
 
@@ -236,9 +239,9 @@ TEST_F(LoggedRecordsTest, startUpMatchesTheLogToCountsItDoesNotHave) {
     EXPECT_TRUE(report.slotsNotReconciled.empty());
     EXPECT_EQ(log(), kBom + kHeaderLine + "1,t,2,数量,8,否,中奖,\r\n" +
                          "2,t,3,数量,8,否,中奖,\r\n" +
-                         "3,2026-05-01T14:03:09,1,数量,,否,中奖,补记\r\n" +
-                         "4,2026-05-01T14:03:09,1,数量,,否,中奖,补记\r\n" +
-                         "1,2026-05-01T14:03:09,2,数量,,否,撤销,补记\r\n");
+                         "3,2026-05-01 14:03:09+08:00,1,数量,,否,中奖,补记,第1号奖品,,\r\n" +
+                         "4,2026-05-01 14:03:09+08:00,1,数量,,否,中奖,补记,第1号奖品,,\r\n" +
+                         "1,2026-05-01 14:03:09+08:00,2,数量,,否,撤销,补记,第2号奖品,,\r\n");
     expectLogAgreesWithCounts();
     // Nothing more the next time.
     EXPECT_FALSE(restart().worthTelling());
@@ -332,9 +335,10 @@ TEST_F(LoggedRecordsTest, aGbkLogGetsGbkLines) {
     writeFile(records.logPath(), text::utf8ToGbk("序号,时间,奖项,方式,剩余数量,指定结果,记录\r\n"
                                                  "1,t,3,数量,4,否,中奖\r\n"));
     ASSERT_FALSE(records.recordWin(2, false));
-    EXPECT_EQ(log(), text::utf8ToGbk("序号,时间,奖项,方式,剩余数量,指定结果,记录\r\n"
-                                     "1,t,3,数量,4,否,中奖\r\n"
-                                     "2,2026-05-01T14:03:09,2,数量,8,否,中奖,\r\n"));
+    EXPECT_EQ(log(),
+              text::utf8ToGbk("序号,时间,奖项,方式,剩余数量,指定结果,记录\r\n"
+                              "1,t,3,数量,4,否,中奖\r\n"
+                              "2,2026-05-01 14:03:09+08:00,2,数量,8,否,中奖,,第2号奖品,,\r\n"));
 }
 
 // ENOSPC and EIO at every write step of a win, an undo and a clearing: what the caller hears

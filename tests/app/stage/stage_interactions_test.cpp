@@ -176,15 +176,18 @@ private slots:
         QVERIFY(wheel.container->width() > 1000);
     }
 
+    // The designed items keep their order; the added ones stand between separators above
+    // "退出".
     void menuHasTheDesignedItemsInOrder() {
         QStringList captions;
         for (QAction* action : m_stage->menu().menu()->actions()) {
             captions << (action->isSeparator() ? QStringLiteral("—") : action->text());
         }
         QCOMPARE(captions,
-                 QStringList({"奖项设置", "其它设置", "转盘放大", "主标题", "副标题", "中奖结果",
-                              "转盘样式", "字体颜色设置", "背景图控制", "背景音乐控制", "界面大小",
-                              "帮助", "关于", "—", "适应屏幕", "显示屏", "中奖记录", "—", "退出"}));
+                 QStringList({"奖项设置", "其它设置", "转盘放大",     "主标题",     "副标题",
+                              "中奖结果", "转盘样式", "字体颜色设置", "背景图控制", "背景音乐控制",
+                              "界面大小", "帮助",     "关于",         "—",          "适应屏幕",
+                              "显示屏",   "中奖记录", "新活动",       "—",          "退出"}));
     }
 
     void helpShowsItsMessage() {
@@ -192,13 +195,16 @@ private slots:
         QCOMPARE(m_messages->requests().size(), 1);
         QCOMPARE(m_messages->requests()[0].caption, QStringLiteral("Rotafor帮助信息！"));
         QCOMPARE(m_messages->requests()[0].flags, 0);
-        // The original two lines come first; the lines of later items follow.
+        // The original two lines come first, large photos being fine now; the lines of later
+        // items follow.
         const QString text = m_messages->requests()[0].text;
-        QVERIFY2(text.startsWith(QStringLiteral("1.双击各个图片，可以选择自己的抽奖图片！("
-                                                "图片不要过大，100K以下最好！)\r\n2.右键弹出菜单！"
-                                                "\r\n")),
+        QVERIFY2(text.startsWith(QStringLiteral("1.双击各个图片，可以选择自己的抽奖图片！"
+                                                "(数码相机和手机拍的大照片也可以直接用！)"
+                                                "\r\n2.右键弹出菜单！\r\n")),
                  qPrintable(text));
-        for (const char* line : {"PageDown", "B键", "适应屏幕", "显示屏", "中奖记录"}) {
+        QVERIFY2(!text.contains(QStringLiteral("100K")), qPrintable(text));
+        for (const char* line : {"PageDown", "B键", "适应屏幕", "显示屏", "中奖记录", "导出", "PDF",
+                                 "撤销", "原因", "新活动", "奖品的名称"}) {
             QVERIFY2(text.contains(QString::fromUtf8(line)), line);
         }
     }

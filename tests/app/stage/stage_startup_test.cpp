@@ -1,5 +1,6 @@
 // The stage as start-up builds it from the settings of a data directory.
 #include <cmath>
+#include <functional>
 #include <unistd.h>
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
 #include "draw/wheel_view.h"
+#include "framework/audio/sound_player.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/files/files.h"
 #include "framework/widgets/picture_box.h"
@@ -36,6 +38,24 @@ QString checkedStyles(const StageMenu& menu) {
 }
 
 }  // namespace
+
+// Calls back at the first paint of the watched widget.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> onPaint) : m_onPaint(std::move(onPaint)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_onPaint) {
+            m_onPaint();
+            m_onPaint = nullptr;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
 
 class StageStartupTest : public QObject {
     Q_OBJECT
@@ -59,6 +79,27 @@ private slots:
     void cleanup() {
         m_stage.reset();
         m_data.reset();
+    }
+
+    // Connecting to the sound system may wait for a sound server: the first paint does not.
+    void theSoundSystemIsReachedOnlyAfterTheFirstPaint() {
+        StageWindow& stage = startWith(QString());
+        auto* sound = dynamic_cast<QObject*>(&stage.sound());
+        QVERIFY(sound != nullptr);
+        const auto connections = [sound] {
+            int count = 0;
+            for (const QObject* child : sound->children()) {
+                count += QByteArray(child->metaObject()->className()) == "QMediaDevices";
+            }
+            return count;
+        };
+        int connectionsAtFirstPaint = -1;
+        PaintWatch watch([&] { connectionsAtFirstPaint = connections(); });
+        stage.installEventFilter(&watch);
+        stage.show();
+        QTRY_VERIFY(connectionsAtFirstPaint >= 0);
+        QCOMPARE(connectionsAtFirstPaint, 0);
+        QTRY_COMPARE(connections(), 1);
     }
 
     void firstRunBuildsTheDesignedStageAndWritesOnlyTheSizeMode() {

@@ -254,6 +254,27 @@ private slots:
         QVERIFY(brightPixels(frame) > 50);
     }
 
+    // What reaches the screen, not a fresh rendering of the widgets.
+    void aPartOfTheStageThatChangesDuringTheShowIsSeenAtOnce() {
+        auto* winner = new QWidget(stage_.get());
+        winner->setGeometry(20, 20, 60, 40);
+        paint(*winner, Qt::blue);
+        winner->show();
+        FireworkEffect effect(stage_.get(), Show::Peony, 4);
+        effect.show();
+        const auto onScreen = [this](QPoint at) {
+            return stage_->screen()->grabWindow(stage_->winId()).toImage().pixelColor(at);
+        };
+        QTRY_COMPARE(onScreen({40, 30}), QColor(Qt::blue));
+        QTest::qWait(10 * FireworkWidget::kFrameMilliseconds);
+        QVERIFY(effect.fireworks()->isAnimating());
+        paint(*winner, Qt::darkGreen);
+        QTRY_COMPARE(onScreen({40, 30}), QColor(Qt::darkGreen));
+        winner->move(200, 20);
+        QTRY_COMPARE(onScreen({40, 30}), QColor(Qt::red));
+        QTRY_COMPARE(onScreen({220, 30}), QColor(Qt::darkGreen));
+    }
+
     void theWindowAroundTheStageCarriesTheShowOn() {
         // A stage in the top-left corner, the show spread over the whole screen.
         const QRect screen = stage_->screen()->geometry();

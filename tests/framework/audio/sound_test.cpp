@@ -86,6 +86,19 @@ class SoundTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Reaching the sound system may wait for a sound server: done once, when asked or at the
+    // first sound.
+    void connectsToTheSoundSystemWhenAskedOrAtTheFirstSound() {
+        MultimediaSoundPlayer asked;
+        QVERIFY(asked.findChildren<QMediaDevices*>().isEmpty());
+        asked.connectToOutput();
+        asked.connectToOutput();
+        QCOMPARE(asked.findChildren<QMediaDevices*>().size(), 1);
+        MultimediaSoundPlayer played;
+        played.playWinSound();
+        QCOMPARE(played.findChildren<QMediaDevices*>().size(), 1);
+    }
+
     void initTestCase() {
         QVERIFY2(QMediaDevices::audioOutputs().isEmpty(),
                  "these tests run without audio output: PULSE_SERVER must point nowhere");

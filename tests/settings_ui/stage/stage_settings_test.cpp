@@ -93,11 +93,12 @@ private slots:
         panel().disableEffects->setChecked(true);
         panel().autoStop->setText(QStringLiteral("4"));
         panel().wheelSize->setText(QStringLiteral("3"));
+        panel().showWinnerName->setChecked(true);
         panel().save->click();
         QCOMPARE(m_data->settingsText(),
                  QStringLiteral(
                      "[zbt]\r\n界面大小=全屏\r\n奖品图片高=240\r\n奖品图片宽=320\r\n滚动速度=25\r\n"
-                     "禁用特效=真\r\n自动停止=4\r\n计次=3\r\n"));
+                     "禁用特效=真\r\n自动停止=4\r\n计次=3\r\n显示中奖名称=真\r\n"));
         QCOMPARE(components().winner->size(), QSize(320, 240));
         QVERIFY(panel().frame->isHidden());
         QCOMPARE(components().focusKeeper->period(), 200);

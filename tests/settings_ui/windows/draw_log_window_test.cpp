@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -16,6 +17,7 @@
 #include "draw/draw_control.h"
 #include "framework/dialogs/common_dialog.h"
 #include "framework/dialogs/scoped_hooks.h"
+#include "framework/widgets/picture_box.h"
 #include "records/draw_log.h"
 #include "records/logged_draw_records.h"
 #include "support/data_folder.h"
@@ -27,13 +29,16 @@ namespace {
 class FixedWallClock final : public drawlog::WallClock {
 public:
     drawlog::LocalTime now() override { return time; }
-    drawlog::LocalTime time{2026, 5, 1, 14, 3, 9};
+    drawlog::LocalTime time{2026, 5, 1, 14, 3, 9, 480};
 };
 
 // Runs a Python check; the script's failure message ends up in the test's.
 QString runPython(const QString& script, const QStringList& arguments) {
+    // Debian's own Python, which has python3-openpyxl, before any other on the path.
+    const QString debianPython = QStringLiteral("/usr/bin/python3");
     QProcess python;
-    python.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+    python.start(QFileInfo::exists(debianPython) ? debianPython : QStringLiteral("python3"),
+                 QStringList{QStringLiteral("-c"), script} + arguments);
     if (!python.waitForFinished(30000)) {
         python.kill();
         return QStringLiteral("python3 did not finish");
@@ -42,6 +47,15 @@ QString runPython(const QString& script, const QStringList& arguments) {
         return QString::fromUtf8(python.readAllStandardError());
     }
     return QString();
+}
+
+QByteArray readFileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string readLog(const settings::LoggedDrawRecords& log) {
+    return readFileBytes(QString::fromStdString(log.logPath())).toStdString();
 }
 
 }  // namespace
@@ -77,7 +91,7 @@ private slots:
     void init() {
         m_data.emplace();
         m_answer = services::MessageBoxButton::Ok;
-        m_clock.time = {2026, 5, 1, 14, 3, 9};
+        m_clock.time = {2026, 5, 1, 14, 3, 9, 480};
         m_messages.emplace([this](const services::MessageBoxRequest&) { return m_answer; });
         m_data->writeSettings(QStringLiteral("[zbt]\r\n一=3\r\n二=3\r\n三=3\r\n"));
     }
@@ -127,6 +141,39 @@ private slots:
                  qPrintable(text));
     }
 
+    // "清空中奖" on the results window the stage opens is a line of the log, and the undo
+    // after it finds nothing before it.
+    void clearingTheResultsIsLogged() {
+        m_data->writeSettings(QStringLiteral("[zbt]\r\n一=3\r\n"));
+        StageWindow stage(m_data->path());
+        QVERIFY(!stage.drawRecords().recordWin(1, false));
+        bool clicked = false;
+        QTimer::singleShot(0, this, [&clicked] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (window == nullptr) {
+                return;
+            }
+            if (auto* clear = window->findChild<QPushButton*>(QStringLiteral("按钮1"))) {
+                clear->click();
+                clicked = true;
+            }
+            window->close();
+        });
+        {
+            services::ScopedInputBoxHook password{QString()};
+            stage.menu().item(QStringLiteral("中奖结果"))->trigger();
+        }
+        QVERIFY(clicked);
+        QCOMPARE(m_data->store().winCounts()[0], 0.0);
+        std::vector<drawlog::Entry> entries;
+        QVERIFY(!drawlog::read(stage.drawRecords().logPath(), entries));
+        QCOMPARE(entries.size(), size_t{2});
+        QVERIFY(entries.back().kind == drawlog::Kind::Clear);
+        std::optional<drawlog::Entry> last;
+        QVERIFY(!stage.drawRecords().lastUndoable(last));
+        QVERIFY(!last);
+    }
+
     void menuItemAsksThePasswordOfTheResults() {
         m_data->writeSettings(QStringLiteral("[zbt]\r\n一=3\r\n"));
         StageWindow stage(m_data->path());
@@ -155,6 +202,8 @@ private slots:
     }
 
     void tableShowsNewestFirstWithTotals() {
+        m_data->writeSettings(
+            QStringLiteral("[zbt]\r\n一=3\r\n二=3\r\n三=3\r\n奖品名称1=平板电脑\r\n"));
         const settings::SettingsStore store = m_data->store();
         auto log = records(store);
         QVERIFY(!log.recordWin(1, false));
@@ -167,11 +216,12 @@ private slots:
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(cell(table, 0, 0), QStringLiteral("3"));
         QCOMPARE(cell(table, 1, 5), QStringLiteral("是"));
-        QCOMPARE(cell(table, 2, 1), QStringLiteral("2026-05-01T14:03:09"));
+        QCOMPARE(cell(table, 2, 1), QStringLiteral("2026-05-01 14:03:09"));
+        QCOMPARE(cell(table, 2, 8), QStringLiteral("平板电脑"));
         QCOMPARE(cell(table, 2, 2), QStringLiteral("1"));
         QCOMPARE(cell(table, 0, 4), QStringLiteral("1"));  // 3 of slot 3, two drawn
         const QString totals = window.findChild<QLabel*>(QStringLiteral("标签_合计"))->text();
-        QVERIFY2(totals.contains(QStringLiteral("第1号奖品：1次")), qPrintable(totals));
+        QVERIFY2(totals.contains(QStringLiteral("平板电脑：1次")), qPrintable(totals));
         QVERIFY2(totals.contains(QStringLiteral("第3号奖品：2次")), qPrintable(totals));
         QVERIFY2(totals.contains(QStringLiteral("第8号奖品：0次")), qPrintable(totals));
     }
@@ -184,6 +234,9 @@ private slots:
         DrawLogWindow window(log);
         auto* undo = window.findChild<QPushButton*>(QStringLiteral("按钮_撤销"));
         auto* table = window.findChild<QTableWidget*>(QStringLiteral("表格_中奖记录"));
+        std::optional<QString> reason = QStringLiteral("  主持人按错了, 重抽 ");
+        services::ScopedInputBoxHook reasons(
+            [&reason](const services::InputBoxRequest&) { return reason; });
 
         m_answer = services::MessageBoxButton::Cancel;
         undo->click();
@@ -191,10 +244,22 @@ private slots:
         QVERIFY(m_messages->requests()[0].text.contains(QStringLiteral("第2次")));
         QCOMPARE(store.winCounts()[2], 1.0);
         QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(reasons.requests().size(), 0);  // asked only once the undo is confirmed
 
+        // Cancelling the reason cancels the undo.
         m_answer = services::MessageBoxButton::Ok;
+        reason.reset();
+        undo->click();
+        QCOMPARE(reasons.requests().size(), 1);
+        QCOMPARE(store.winCounts()[2], 1.0);
+        QCOMPARE(table->rowCount(), 2);
+
+        reason = QStringLiteral("  主持人按错了, 重抽 ");
         undo->click();
         QCOMPARE(store.winCounts()[2], 0.0);
+        QCOMPARE(cell(table, 0, 10), QStringLiteral("主持人按错了, 重抽"));
+        QCOMPARE(drawlog::parse(readLog(log)).back().reason, std::string("主持人按错了, 重抽"));
+        reason = QString();  // no reason is fine too
         QCOMPARE(store.winCounts()[1], 1.0);
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(cell(table, 0, 6), QStringLiteral("撤销"));
@@ -220,45 +285,225 @@ private slots:
         const QString target = m_data->filePath(QStringLiteral("导出/记录.csv"));
         QVERIFY(QDir(m_data->path()).mkdir(QStringLiteral("导出")));
         exportTo(log, target);
-        QCOMPARE(m_messages->requests().size(), 0);
+        QCOMPARE(m_messages->requests().size(), 1);
+        QCOMPARE(m_messages->requests()[0].text,
+                 QStringLiteral("已导出到 ") + QDir::toNativeSeparators(target));
 
         const QString check = QStringLiteral(
             "import csv, sys\n"
             "raw = open(sys.argv[1], 'rb').read()\n"
             "assert raw.startswith(b'\\xef\\xbb\\xbf'), 'no byte order mark'\n"
             "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')))\n"
-            "assert rows[0] == ['序号','时间','奖项','方式','剩余数量','指定结果','记录','补记'], "
-            "rows[0]\n"
+            "assert rows[0] == ['序号','时间','奖项','方式','剩余数量','指定结果','记录','补记',"
+            "'奖品名称','奖品价值','原因'], rows[0]\n"
             "assert [r[0] for r in rows[1:]] == ['1','2','2'], rows\n"
             "assert [r[2] for r in rows[1:]] == ['2','1','1'], rows\n"
             "assert [r[6] for r in rows[1:]] == ['中奖','中奖','撤销'], rows\n"
             "assert rows[2][5] == '是' and rows[2][3] == '数量' and rows[2][4] == '2', rows\n"
-            "assert rows[1][1] == '2026-05-01T14:03:09', rows\n");
+            "assert rows[1][1] == '2026-05-01 14:03:09+08:00', rows\n"
+            "assert rows[1][8] == '第2号奖品', rows\n");
         const QString failure = runPython(check, {target});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // openpyxl reads it as a spreadsheet program does: the cell types, both sheets, the
+    // frozen header and the filters.
     void exportsAnExcelWorkbook() {
+        m_data->writeSettings(QStringLiteral(
+            "[zbt]\r\n一=2\r\n二=3\r\n三=3\r\n奖品名称3=电饭煲\r\n奖品价值3=399.5\r\n"));
         const settings::SettingsStore store = m_data->store();
         auto log = records(store);
         QVERIFY(!log.recordWin(3, false));
+        QVERIFY(!log.recordWin(3, true));
+        std::optional<drawlog::Entry> undone;
+        QVERIFY(!log.undoLastWin(undone, "重复"));
         const QString target = m_data->filePath(QStringLiteral("记录.xlsx"));
         exportTo(log, target);
-        QCOMPARE(m_messages->requests().size(), 0);
+        QCOMPARE(m_messages->requests().size(), 1);
 
         const QString check = QStringLiteral(
-            "import zipfile, sys\n"
-            "z = zipfile.ZipFile(sys.argv[1])\n"
-            "names = z.namelist()\n"
-            "assert 'xl/worksheets/sheet1.xml' in names, names\n"
-            "assert '中奖记录' in z.read('xl/workbook.xml').decode('utf-8')\n"
-            "strings = z.read('xl/sharedStrings.xml').decode('utf-8')\n"
-            "for text in ['序号', '2026-05-01T14:03:09', '数量', '中奖']:\n"
-            "    assert text in strings, text\n"
-            "sheet = z.read('xl/worksheets/sheet1.xml').decode('utf-8')\n"
-            "assert '<c r=\"C2\"' in sheet and '<v>3</v>' in sheet, sheet\n");
+            "import sys, datetime, openpyxl\n"
+            "book = openpyxl.load_workbook(sys.argv[1])\n"
+            "assert book.sheetnames == ['中奖记录', '汇总'], book.sheetnames\n"
+            "lines = book['中奖记录']\n"
+            "head = [c.value for c in lines[1]]\n"
+            "assert head == ['序号','时间','奖项','方式','剩余数量','指定结果','记录','补记',"
+            "'奖品名称','奖品价值','原因','UTC偏移'], head\n"
+            "assert lines.max_row == 4, lines.max_row\n"
+            "assert lines['A2'].value == 1 and lines['C2'].value == 3, lines['A2'].value\n"
+            "assert lines['B2'].value == datetime.datetime(2026, 5, 1, 14, 3, 9), "
+            "lines['B2'].value\n"
+            "assert lines['B2'].is_date, lines['B2'].number_format\n"
+            "assert lines['E2'].value == 2 and lines['I2'].value == '电饭煲', lines['E2'].value\n"
+            "assert lines['J2'].value == 399.5, lines['J2'].value\n"
+            "assert lines['F3'].value == '是' and lines['G4'].value == '撤销', lines['G4'].value\n"
+            "assert lines['K4'].value == '重复', lines['K4'].value\n"
+            "assert lines['L2'].value == '+08:00', lines['L2'].value\n"
+            "assert lines.freeze_panes == 'A2', lines.freeze_panes\n"
+            "assert lines.auto_filter.ref and lines.auto_filter.ref.startswith('A1:'), "
+            "lines.auto_filter.ref\n"
+            "assert lines.column_dimensions['B'].width >= 19, lines.column_dimensions['B'].width\n"
+            "totals = book['汇总']\n"
+            "assert [c.value for c in totals[1]] == ['奖项','奖品名称','奖品价值','方式','数量',"
+            "'已中奖','已撤销','剩余'], [c.value for c in totals[1]]\n"
+            "third = [c.value for c in totals[4]]\n"
+            "assert third == [3, '电饭煲', 399.5, '数量', 3, 2, 1, 2], third\n"
+            "first = [c.value for c in totals[2]]\n"
+            "assert first == [1, '第1号奖品', None, '数量', 2, 0, 0, 2], first\n"
+            "total = [c.value for c in totals[10]]\n"
+            "assert total == ['合计', None, None, None, 8, 2, 1, 7], total\n"
+            "assert totals.freeze_panes == 'A2' and totals.auto_filter.ref == 'A1:H9', "
+            "totals.auto_filter.ref\n");
         const QString failure = runPython(check, {target});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The report's text as pdftotext reads it: the event, the summary, every draw, the undo
+    // with its reason and the signature lines.
+    void exportsAPrintableReport() {
+        m_data->writeSettings(QStringLiteral(
+            "[zbt]\r\n主标题=星光公司年会\r\n一=2\r\n二=3\r\n三=3\r\n奖品名称2=蓝牙音箱\r\n"));
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        for (int draw = 0; draw < 3; ++draw) {
+            m_clock.time.minute = 10 + draw;
+            QVERIFY(!log.recordWin(2, draw == 1));
+        }
+        std::optional<drawlog::Entry> undone;
+        m_clock.time.minute = 20;
+        QVERIFY(!log.undoLastWin(undone, "奖品没有送到"));
+        const QString target = m_data->filePath(QStringLiteral("报告.pdf"));
+        exportTo(log, target);
+        QCOMPARE(m_messages->requests().size(), 1);
+
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-layout"), target, QStringLiteral("-")});
+        QVERIFY2(pdftotext.waitForFinished(30000), "pdftotext did not finish");
+        QCOMPARE(pdftotext.exitCode(), 0);
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {target});
+        QVERIFY(info.waitForFinished(30000));
+        const QString pages = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(pages.contains(QStringLiteral("A4")), qPrintable(pages));
+        QProcess fonts;
+        fonts.start(QStringLiteral("pdffonts"), {target});
+        QVERIFY(fonts.waitForFinished(30000));
+        const QString fontList = QString::fromUtf8(fonts.readAllStandardOutput());
+        QVERIFY2(fontList.contains(QStringLiteral("WenQuanYi")), qPrintable(fontList));
+        // Every font of the report is embedded: the "emb" column says yes for each.
+        for (const QString& line : fontList.split(QLatin1Char('\n')).mid(2)) {
+            if (!line.trimmed().isEmpty()) {
+                QVERIFY2(line.contains(QStringLiteral(" yes ")), qPrintable(line));
+            }
+        }
+        for (const QString& expected :
+             {QStringLiteral("星光公司年会"), QStringLiteral("2026-05-01 14:10:09"),
+              QStringLiteral("2026-05-01 14:20:09"), QStringLiteral("汇总"),
+              QStringLiteral("蓝牙音箱"), QStringLiteral("第1号奖品"), QStringLiteral("合计"),
+              QStringLiteral("2026-05-01 14:11:09"), QStringLiteral("2026-05-01 14:12:09"),
+              QStringLiteral("指定结果"), QStringLiteral("奖品没有送到"),
+              QStringLiteral("操作员签字"), QStringLiteral("监督人签字")}) {
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral("\n") + text));
+        }
+        // The summary row of prize 2: quantity 3, won 3, undone 1, 1 left.
+        const QRegularExpression row(QStringLiteral("2\\s+蓝牙音箱\\s+数量\\s+3\\s+3\\s+1\\s+1"));
+        QVERIFY2(row.match(text).hasMatch(), qPrintable(text));
+    }
+
+    // The dialog starts in the documents folder, then in the folder of the last export.
+    void exportRemembersItsFolder() {
+        const QString home = m_data->filePath(QStringLiteral("家"));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/Documents")));
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", home.toUtf8());
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        QStringList startedIn;
+        const QString folder = m_data->filePath(QStringLiteral("导出"));
+        QVERIFY(QDir().mkpath(folder));
+        {
+            services::ScopedCommonDialogHook chooser([&](services::CommonDialog& dialog) {
+                startedIn << dialog.initialDirectory();
+                dialog.setFileName(folder + QStringLiteral("/记录.pdf"));
+                return true;
+            });
+            DrawLogWindow window(log);
+            auto* exportButton = window.findChild<QPushButton*>(QStringLiteral("按钮_导出"));
+            exportButton->click();
+            exportButton->click();
+        }
+        qputenv("HOME", savedHome);
+        QCOMPARE(startedIn, QStringList({home + QStringLiteral("/Documents"), folder}));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/记录.pdf")).size() > 0);
+    }
+
+    // 新活动: the password, a confirmation, then the old log kept and the counts cleared.
+    void newEventKeepsTheLogAndClearsTheCounts() {
+        m_data->writeSettings(QStringLiteral("[zbt]\r\n一=3\r\n"));
+        StageWindow stage(m_data->path());
+        QVERIFY(!stage.drawRecords().recordWin(1, false));
+        const QString logPath = QString::fromStdString(stage.drawRecords().logPath());
+        const QByteArray before = readFileBytes(logPath);
+        services::ScopedInputBoxHook password(QString{});
+
+        m_answer = services::MessageBoxButton::Cancel;
+        stage.menu().item(QStringLiteral("新活动"))->trigger();
+        QCOMPARE(readFileBytes(logPath), before);
+        QCOMPARE(m_data->store().winCounts()[0], 1.0);
+
+        m_answer = services::MessageBoxButton::Ok;
+        stage.menu().item(QStringLiteral("新活动"))->trigger();
+        QCOMPARE(m_data->store().winCounts()[0], 0.0);
+        const QStringList archives =
+            QDir(m_data->path()).entryList({QStringLiteral("中奖记录-*.csv")}, QDir::Files);
+        QCOMPARE(archives.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^中奖记录-\\d{8}-\\d{6}\\.csv$"))
+                     .match(archives[0])
+                     .hasMatch(),
+                 qPrintable(archives[0]));
+        QCOMPARE(readFileBytes(m_data->filePath(archives[0])), before);
+        std::vector<drawlog::Entry> entries;
+        QVERIFY(!drawlog::read(logPath.toStdString(), entries));
+        QVERIFY(entries.empty());
+        const QString told = m_messages->requests().back().text;
+        QVERIFY2(told.contains(QStringLiteral("新活动已开始")) && told.contains(archives[0]),
+                 qPrintable(told));
+        QCOMPARE(password.requests().size(), 2);
+    }
+
+    // With the switch on, the stage shows the won prize's name under the winner picture, and
+    // hides it when the next draw starts; with it off, nothing.
+    void theStageCaptionShowsTheWinnersName() {
+        m_data->writeSettings(
+            QStringLiteral("[zbt]\r\n一=0\r\n二=0\r\n三=5\r\n禁用特效=真\r\n奖品名称3=电饭煲\r\n"));
+        StageWindow stage(m_data->path());
+        auto* caption = stage.findChild<QWidget*>(QStringLiteral("透明标签_中奖名称"));
+        QVERIFY(caption != nullptr);
+        auto* showName = stage.findChild<QCheckBox*>(QStringLiteral("选择框_显示中奖名称"));
+        QVERIFY(!showName->isChecked());  // off by default
+        auto draw = [&stage] {
+            stage.drawControl().startRequest();
+            stage.drawControl().stopRequest();
+            stage.drawControl().spinTick();
+        };
+        draw();
+        QVERIFY(caption->isHidden());
+
+        showName->setChecked(true);
+        stage.components().panel.save->click();
+        QVERIFY(m_data->settingsText().contains(QStringLiteral("显示中奖名称=真")));
+        draw();
+        QVERIFY(!caption->isHidden());
+        QCOMPARE(caption->property("text").toString(), QStringLiteral("电饭煲"));
+        QVERIFY(caption->y() >= stage.components().winner->geometry().bottom() ||
+                caption->geometry().bottom() <= stage.components().winner->y());
+        stage.drawControl().startRequest();
+        QVERIFY(caption->isHidden());
+
+        StageWindow again(m_data->path());
+        QVERIFY(again.findChild<QCheckBox*>(QStringLiteral("选择框_显示中奖名称"))->isChecked());
     }
 };
 

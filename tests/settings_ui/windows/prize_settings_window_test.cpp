@@ -165,6 +165,60 @@ private slots:
         QCOMPARE(window.result(), int(QDialog::Accepted));
     }
 
+    // Names and values stand below the designed controls, one pair per slot in the slots'
+    // order; "确定" stores them with the numbers, and the next opening shows them.
+    void namesAndValuesAreEnteredBelowTheNumbers() {
+        DataFolder folder;
+        services::ScopedMessageBoxHook messages;
+        const int designedBottom = 433 - 25;  // the designed client area
+        {
+            PrizeSettingsWindow window(folder.store(), {}, {});
+            window.show();
+            QLineEdit* previous = nullptr;
+            for (int slot = 1; slot <= draw::kSlotCount; ++slot) {
+                auto* name = window.findChild<QLineEdit*>(numbered("编辑框_名称", slot));
+                auto* value = window.findChild<QLineEdit*>(numbered("编辑框_价值", slot));
+                QVERIFY(name != nullptr && value != nullptr);
+                QVERIFY(name->y() >= designedBottom);
+                QVERIFY(window.rect().contains(value->geometry()));
+                QCOMPARE(name->text(), QString());
+                QCOMPARE(name->placeholderText(), QStringLiteral("第%1号奖品").arg(slot));
+                // Slots 1..4 down the left half, 5..8 down the right, like the numbers.
+                QCOMPARE(name->x() < window.width() / 2, slot <= 4);
+                if (previous != nullptr && slot != 5) {
+                    QVERIFY(name->y() > previous->y());
+                }
+                previous = name;
+            }
+            window.findChild<QLineEdit*>(numbered("编辑框_名称", 1))
+                ->setText(QStringLiteral(" 平板电脑 "));
+            window.findChild<QLineEdit*>(numbered("编辑框_价值", 1))
+                ->setText(QStringLiteral("2999"));
+            window.findChild<QLineEdit*>(numbered("编辑框_名称", 8))
+                ->setText(QStringLiteral("电饭煲"));
+            numberBox(window, 1)->setText(QStringLiteral("3"));
+            confirmButton(window)->click();
+        }
+        const settings::SettingsStore store = folder.store();
+        QCOMPARE(store.prizeName(1), std::string("平板电脑"));
+        QCOMPARE(store.prizeValue(1), std::string("2999"));
+        QCOMPARE(store.prizeName(8), std::string("电饭煲"));
+        QCOMPARE(store.prizeName(2), std::string("第2号奖品"));
+        QCOMPARE(store.read(settings::keys::kPrizeNumbers[0]), std::string("3"));
+
+        PrizeSettingsWindow reopened(store, {}, {});
+        QCOMPARE(reopened.findChild<QLineEdit*>(numbered("编辑框_名称", 1))->text(),
+                 QStringLiteral("平板电脑"));
+        QCOMPARE(reopened.findChild<QLineEdit*>(numbered("编辑框_价值", 1))->text(),
+                 QStringLiteral("2999"));
+
+        // Closed without "确定", typed names are not kept.
+        reopened.show();
+        reopened.findChild<QLineEdit*>(numbered("编辑框_名称", 1))->setText(QStringLiteral("x"));
+        reopened.reject();
+        QCOMPARE(store.prizeName(1), std::string("平板电脑"));
+    }
+
     // An empty first number marks the prizes as never set: the next opening shows the
     // defaults again.
     void anEmptyFirstNumberShowsTheDefaultsNextTime() {

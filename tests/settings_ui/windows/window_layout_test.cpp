@@ -188,7 +188,8 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QSize>("outerSize");
 
-        QTest::newRow("prize settings") << kPrizeWindow << QSize(564, 433);
+        // Grown below its designed controls by the prizes' names and values.
+        QTest::newRow("prize settings") << kPrizeWindow << QSize(564, 571);
         QTest::newRow("results") << kResultsWindow << QSize(484, 284);
         QTest::newRow("password") << kPasswordWindow << QSize(380, 180);
     }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+
+#include "bench/stage/measure.h"
+
+namespace rotafor::bench {
+
+// Notes when the watched window has finished its first paint: the time since launch and the
+// process CPU until then. With exitAtPaint the program ends there (for instruction counts
+// of the start-up alone).
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(bool exitAtPaint = false) : m_exitAtPaint(exitAtPaint) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && paintMs < 0) {
+            paintMs = 0;
+            QTimer::singleShot(0, this, [this] {
+                paintMs = sinceLaunchMs();
+                paintCpuMs = processCpuMs();
+                if (m_exitAtPaint) {
+                    std::printf("first_paint_ms %.1f cpu_at_paint_ms %.1f peak_rss_mib %.1f\n",
+                                paintMs, paintCpuMs, peakRssMiB());
+                    QCoreApplication::exit(0);
+                }
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    double paintMs = -1;
+    double paintCpuMs = 0;
+
+private:
+    bool m_exitAtPaint;
+};
+
+inline void printStartupFigures(const FirstPaint& watch) {
+    std::printf("first_paint_ms %.1f cpu_at_paint_ms %.1f cpu_settled_ms %.1f peak_rss_mib %.1f\n",
+                watch.paintMs, watch.paintCpuMs, processCpuMs(), peakRssMiB());
+}
+
+}  // namespace rotafor::bench

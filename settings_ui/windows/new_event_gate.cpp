@@ -1,0 +1,44 @@
+#include "settings_ui/windows/new_event_gate.h"
+
+#include "framework/dialogs/message_box.h"
+#include "framework/dialogs/write_failure.h"
+#include "framework/files/files.h"
+#include "records/new_event.h"
+#include "settings_ui/windows/password_gate.h"
+
+namespace rotafor {
+namespace {
+
+const QString kCaption = QStringLiteral("新活动");
+
+}  // namespace
+
+void openNewEventGate(QWidget* stage, settings::LoggedDrawRecords& records,
+                      drawlog::WallClock& clock) {
+    (void)stage;
+    const settings::SettingsStore& store = records.settings();
+    if (!askResultsPassword(store)) {
+        return;
+    }
+    const QString question = QStringLiteral(
+        "开始一个新活动吗？\r\n现在的中奖记录将另存为“中奖记录-日期-时间.csv”，"
+        "然后从空白的中奖记录开始，所有奖品的中奖次数清零。");
+    if (services::messageBox(
+            question, services::MessageBoxStyle::OkCancel | services::MessageBoxStyle::IconQuestion,
+            kCaption) != services::MessageBoxButton::Ok) {
+        return;
+    }
+    drawlog::NewEvent done;
+    if (const auto error = drawlog::startNewEvent(records, clock.now(), done)) {
+        reportWriteFailure(QStringLiteral("新活动未能开始，中奖记录和中奖次数都没有改变"), error,
+                           services::displayPath(store.dataDirectory()));
+        return;
+    }
+    const QString kept = done.archivePath.empty() ? QStringLiteral("以前没有中奖记录。")
+                                                  : QStringLiteral("原来的中奖记录已存为：") +
+                                                        services::displayPath(done.archivePath);
+    services::messageBox(QStringLiteral("新活动已开始，中奖次数已清零。\r\n") + kept,
+                         services::MessageBoxStyle::IconInformation, kCaption);
+}
+
+}  // namespace rotafor
