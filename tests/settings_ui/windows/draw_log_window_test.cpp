@@ -487,6 +487,7 @@ private slots:
             stage.drawControl().startRequest();
             stage.drawControl().stopRequest();
             stage.drawControl().spinTick();
+            stage.drawControl().endShow();  // Esc ends the win's quiet second
         };
         draw();
         QVERIFY(caption->isHidden());
