@@ -14,6 +14,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-noto-cjk fonts-arphic-ukai fonts-wqy-microhei
   xvfb xauth xdotool imagemagick openbox x11-apps x11-utils
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   desktop-file-utils appstream dpkg-dev fakeroot file
   pulseaudio pulseaudio-utils sox lame python3 python3-openpyxl poppler-utils
 )

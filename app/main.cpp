@@ -97,6 +97,12 @@ int main(int argc, char** argv) {
     }
 
     const std::error_code folderError = rotafor::makeDataFolder(dataFolder);
+    // On a Wayland desktop the program runs through XWayland: only there do the global hot
+    // key and the placing of windows on a chosen screen work.
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
     QApplication application(argc, argv);
     rotafor::setUpApplication(application);
 

@@ -2,8 +2,11 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 
 #include "draw/fireworks/firework_effect.h"
 #include "draw/prize_draw.h"
@@ -11,7 +14,6 @@
 #include "framework/audio/sound_player.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/dialogs/notices.h"
-#include "framework/event_loop/timing.h"
 #include "framework/files/failure_reason.h"
 #include "framework/files/files.h"
 #include "framework/text/numbers.h"
@@ -51,7 +53,17 @@ DrawControl::DrawControl(const DrawStage& stage, draw::PrizeDraw& prizeDraw,
       m_prizeDraw(prizeDraw),
       m_sound(sound),
       m_musicEnabled(std::move(musicEnabled)),
-      m_effectFactory([](QWidget* owner) { return new fireworks::FireworkEffect(owner); }) {
+      m_effectFactory([](QWidget* owner) { return new fireworks::FireworkEffect(owner); }),
+      m_quietShow(new QTimer(this)),
+      m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), stage.stage)) {
+    m_quietShow->setSingleShot(true);
+    m_quietShow->setTimerType(Qt::PreciseTimer);
+    m_quietShow->setInterval(kQuietShowMilliseconds);
+    connect(m_quietShow, &QTimer::timeout, this, &DrawControl::checkShowEnded);
+    // The fireworks take Esc themselves; this one ends the quiet show without them.
+    m_escape->setContext(Qt::ApplicationShortcut);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, &DrawControl::endShow);
     connect(m_stage.spinTimer, &QTimer::timeout, this, &DrawControl::spinTick);
     connect(m_stage.autoStopTimer, &QTimer::timeout, this, &DrawControl::stopRequest);
     connect(m_stage.drawButton, &QPushButton::clicked, this, &DrawControl::toggle);
@@ -93,6 +105,9 @@ void DrawControl::stopRequest() {
 }
 
 void DrawControl::toggle() {
+    if (isShowingWin()) {
+        return;
+    }
     m_stage.winner->show();
     const QString autoStop = m_stage.autoStop->text();
     if (autoStop != QLatin1String("0")) {
@@ -118,7 +133,7 @@ void DrawControl::toggle() {
 
 bool DrawControl::isShowing() const {
     return m_stage.drawButton->text() == kStop || !m_stage.drawButton->isEnabled() ||
-           (m_effect != nullptr && m_effect->isVisible());
+           isShowingWin();
 }
 
 void DrawControl::holdNoticesDuringTheShow() {
@@ -129,15 +144,6 @@ void DrawControl::holdNoticesDuringTheShow() {
     } else {
         m_noticeHold.reset();
     }
-}
-
-bool DrawControl::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_effect && event->type() == QEvent::Hide) {
-        // Esc ended the show early.
-        QMetaObject::invokeMethod(this, &DrawControl::holdNoticesDuringTheShow,
-                                  Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void DrawControl::showNothingToDraw() {
@@ -172,19 +178,75 @@ void DrawControl::stopBranch() {
     m_ticksLeft = 1;
     m_sound.stopAll();
     m_stage.drawButton->setEnabled(false);
-    if (m_stage.disableEffects->isChecked()) {
+    m_stopping = true;
+    m_showWasOn = true;
+    if (m_stage.disableEffects->isChecked() || m_blackedOut) {
         return;
     }
     m_effect = m_effectFactory(m_stage.stage);
     m_effect->installEventFilter(this);
-    connect(m_effect, &QObject::destroyed, this, &DrawControl::holdNoticesDuringTheShow,
+    connect(m_effect, &QObject::destroyed, this, &DrawControl::checkShowEnded,
             Qt::QueuedConnection);
     m_effect->show();
     holdNoticesDuringTheShow();
-    // The final tick runs during this wait; a new start may too, and destroys the window.
-    services::delay(kEffectMilliseconds);
-    delete m_effect.data();
+    // The final tick runs meanwhile; the window goes with its own timer, so a later draw's
+    // window never goes with this one's time.
+    QTimer::singleShot(kEffectMilliseconds, m_effect,
+                       [effect = m_effect] { delete effect.data(); });
+}
+
+bool DrawControl::isShowingWin() const {
+    return m_stopping || m_quietShow->isActive() || (m_effect != nullptr && m_effect->isVisible());
+}
+
+void DrawControl::startShow() {
+    m_stopping = false;
+    if (m_effect == nullptr || !m_effect->isVisible()) {
+        m_quietShow->start();
+        m_escape->setEnabled(true);
+    }
+}
+
+void DrawControl::closeEffect() {
+    if (m_effect != nullptr) {
+        m_effect->removeEventFilter(this);
+        delete m_effect.data();
+    }
+}
+
+void DrawControl::endShow() {
+    m_quietShow->stop();
+    closeEffect();
+    checkShowEnded();
+}
+
+void DrawControl::setBlackedOut(bool blackedOut) {
+    m_blackedOut = blackedOut;
+    if (blackedOut) {
+        m_quietShow->stop();
+        closeEffect();
+        // A stop not yet landed keeps its quiet second after the final tick.
+        checkShowEnded();
+    }
+}
+
+void DrawControl::checkShowEnded() {
     holdNoticesDuringTheShow();
+    if (!m_showWasOn || isShowingWin()) {
+        return;
+    }
+    m_showWasOn = false;
+    m_escape->setEnabled(false);
+    emit showEnded();
+}
+
+bool DrawControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_effect && event->type() == QEvent::Hide) {
+        // Esc closed the fireworks; a hidden window's Esc must not stand beside the quiet one.
+        m_effect->removeEventFilter(this);
+        m_effect->deleteLater();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 int DrawControl::pickWinner() {
@@ -256,10 +318,13 @@ void DrawControl::finishDraw() {
                 .arg(services::displayPath(services::dataPath(QStringLiteral("jieguo.a")))),
             services::MessageBoxStyle::IconExclamation, QStringLiteral("Rotafor信息提示"));
     }
+    startShow();
     emit drawFinished(m_currentSlot);
 }
 
 void DrawControl::endWithoutWinner() {
+    m_stopping = false;
+    endShow();
     slot(m_currentSlot)->setPicture(m_savedPicture);
     m_stage.drawButton->setText(kStart);
     m_stage.drawButton->setEnabled(true);

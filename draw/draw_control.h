@@ -14,6 +14,8 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
+class QTimer;
 class QWidget;
 
 namespace rotafor {
@@ -50,6 +52,8 @@ class DrawControl : public QObject {
 
 public:
     static constexpr int kEffectMilliseconds = 3500;
+    // With the effects off, the win stays on show at least this long after the final tick.
+    static constexpr int kQuietShowMilliseconds = 1000;
 
     DrawControl(const DrawStage& stage, draw::PrizeDraw& prizeDraw, services::SoundPlayer& sound,
                 std::function<bool()> musicEnabled, QObject* parent = nullptr);
@@ -63,11 +67,19 @@ public:
     void spinTick();
 
     bool isRunning() const { return m_running; }
+    // From a stop until the win has been on show: the fireworks, or with the effects off
+    // (or the stage blacked out) a quiet second after the final tick. Draw requests wait it
+    // out, so a bounced stop neither starts a draw nor hides the winner.
+    bool isShowingWin() const;
+    // Esc: the show ends now (a stop not yet landed still lands).
+    void endShow();
+    // While blacked out no show plays; blacking out ends the one that plays.
+    void setBlackedOut(bool blackedOut);
     int currentSlot() const { return m_currentSlot; }
     std::int32_t ticksLeft() const { return m_ticksLeft; }
     QWidget* effectWindow() const { return m_effect; }
-    // From the start of a draw until its final tick and its fireworks have ended: notices
-    // to the operator wait meanwhile.
+    // From the start of a draw until its win has been on show: notices to the operator
+    // wait meanwhile.
     bool isShowing() const;
 
     // A prize picture was replaced: the picture held for the highlighted slot is stale.
@@ -76,14 +88,16 @@ public:
     // Makes the effect window; tests replace it.
     void setEffectFactory(std::function<QWidget*(QWidget* stage)> factory);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // A draw has started spinning.
     void drawStarted();
     // After the final tick of a draw; slot 0 when the spin ended without a winner.
     void drawFinished(int slot);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The win show is over: draw requests are taken again.
+    void showEnded();
 
 private:
     void holdNoticesDuringTheShow();
@@ -91,6 +105,9 @@ private:
     void stopBranch();
     void resetAnimation();
     void finishDraw();
+    void startShow();
+    void closeEffect();
+    void checkShowEnded();
     void endWithoutWinner();
     void showNothingToDraw();
     int pickWinner();
@@ -109,6 +126,11 @@ private:
     QByteArray m_savedPicture;
     QPointer<QWidget> m_effect;
     std::optional<services::NoticeHold> m_noticeHold;
+    bool m_stopping = false;
+    bool m_blackedOut = false;
+    bool m_showWasOn = false;
+    QTimer* m_quietShow;
+    QShortcut* m_escape;
 };
 
 }  // namespace rotafor

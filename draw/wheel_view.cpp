@@ -1,5 +1,7 @@
 #include "draw/wheel_view.h"
 
+#include <algorithm>
+
 #include <QPainterPath>
 #include <QRegion>
 
@@ -69,6 +71,9 @@ int enlargeWheel(const WheelWidgets& wheel, std::int64_t count) {
 }
 
 void roundWheel(const WheelWidgets& wheel, int corner) {
+    // A corner as large as the wheel keeps it round at every size step; the designed 1000
+    // cut the corners of a wheel larger than that.
+    corner = std::max({corner, wheel.container->width(), wheel.container->height()});
     const draw::RoundRegion outline =
         draw::wheelRounding(wheel.container->width(), wheel.container->height(), corner);
     const QRect box(0, 0, outline.right - 1, outline.bottom - 1);

@@ -45,11 +45,13 @@ bool ClickerKeys::isBlanked() const {
 void ClickerKeys::toggleBlank() {
     if (isBlanked()) {
         m_blind->hide();
+        emit blackedOut(false);
         return;
     }
     m_blind->setGeometry(m_stage->rect());
     m_blind->raise();
     m_blind->show();
+    emit blackedOut(true);
 }
 
 bool ClickerKeys::eventFilter(QObject* watched, QEvent* event) {
@@ -68,6 +70,12 @@ bool ClickerKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (isBlankKey(press->key())) {
+        if (!press->isAutoRepeat()) {
+            toggleBlank();
+        }
+        return true;
+    }
+    if (isBlanked() && (isDrawKey(press->key()) || press->key() == Qt::Key_Space)) {
         if (!press->isAutoRepeat()) {
             toggleBlank();
         }

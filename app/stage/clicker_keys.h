@@ -23,6 +23,9 @@ public:
     static bool isDrawKey(int key);
     static bool isBlankKey(int key);
 
+signals:
+    void blackedOut(bool on);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

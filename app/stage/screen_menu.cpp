@@ -5,8 +5,10 @@
 #include <QMenu>
 #include <QScreen>
 
+#include "app/stage/stage_fitter.h"
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
+#include "framework/dialogs/message_box.h"
 #include "framework/dialogs/write_failure.h"
 #include "framework/screen/screen.h"
 
@@ -20,7 +22,8 @@ ScreenMenu::ScreenMenu(StageWindow& stage)
         updateVisibility();
         // Qt has moved the stage somewhere; put it back on a whole screen.
         if (gone == m_stage.screen() || gone == services::stageScreen()) {
-            QMetaObject::invokeMethod(this, &ScreenMenu::reapplySizeMode, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &ScreenMenu::comeBackToTheMainScreen,
+                                      Qt::QueuedConnection);
         }
     });
     updateVisibility();
@@ -34,16 +37,27 @@ void ScreenMenu::updateVisibility() {
 void ScreenMenu::refresh() {
     m_menu->clear();
     const QScreen* current = services::stageScreen();
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QSize size = screen->geometry().size();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        QScreen* screen = screens[i];
         const QString key = services::screenKey(screen);
-        QAction* action = m_menu->addAction(
-            QStringLiteral("%1（%2×%3）").arg(key).arg(size.width()).arg(size.height()));
+        QAction* action = m_menu->addAction(screenCaption(screen, i + 1));
         action->setObjectName(key);
         action->setCheckable(true);
         action->setChecked(screen == current);
         connect(action, &QAction::triggered, this, [this, screen] { choose(screen); });
     }
+}
+
+QString ScreenMenu::screenCaption(const QScreen* screen, qsizetype number) {
+    const QSize size = screen->geometry().size();
+    const QString main =
+        screen == QGuiApplication::primaryScreen() ? QStringLiteral("主屏，") : QString();
+    return QStringLiteral("屏幕 %1（%2%3×%4）")
+        .arg(number)
+        .arg(main)
+        .arg(size.width())
+        .arg(size.height());
 }
 
 void ScreenMenu::choose(QScreen* screen) {
@@ -52,7 +66,24 @@ void ScreenMenu::choose(QScreen* screen) {
     reportSettingsNotSaved(store.write(settings::keys::kScreen, key.toStdString()),
                            store.settingsPath());
     services::setStageScreenName(key);
+    const QSize before = m_stage.size();
     reapplySizeMode();
+    // A layout made for another size would be cut or lost in a corner there.
+    if (m_stage.size() != before) {
+        fitStageToScreen(m_stage);
+    }
+}
+
+void ScreenMenu::comeBackToTheMainScreen() {
+    const QSize before = m_stage.size();
+    reapplySizeMode();
+    if (m_stage.size() != before) {
+        fitStageToScreen(m_stage);
+    }
+    services::messageBox(QStringLiteral("抽奖界面所在的显示屏已断开，抽奖界面已回到主屏。\r\n"
+                                        "重新接好后，可在右键菜单“显示屏”中再选择它。"),
+                         services::MessageBoxStyle::IconExclamation,
+                         QStringLiteral("Rotafor信息提示"));
 }
 
 void ScreenMenu::reapplySizeMode() {

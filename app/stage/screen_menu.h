@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QMenu;
 class QScreen;
@@ -8,8 +9,8 @@ class QScreen;
 namespace rotafor {
 class StageWindow;
 
-// "显示屏": with more than one screen, lists them (name and size) and moves the stage to the
-// one chosen, which is stored for the next start.
+// "显示屏": with more than one screen, lists them (number, main screen mark and size) and moves the
+// stage to the one chosen, which is stored for the next start.
 class ScreenMenu : public QObject {
     Q_OBJECT
 
@@ -19,10 +20,14 @@ public:
     // Fills the sub-menu with the screens there are now.
     void refresh();
     void choose(QScreen* screen);
+    // "屏幕 2（1280×720）", with "主屏，" before the size of the primary screen; number from 1.
+    static QString screenCaption(const QScreen* screen, qsizetype number);
 
 private:
     void updateVisibility();
     void reapplySizeMode();
+    // The stage's screen went away: the stage fills the main screen, and the operator is told.
+    void comeBackToTheMainScreen();
 
     StageWindow& m_stage;
     QMenu* m_menu;

@@ -41,6 +41,7 @@ TransparentLabel* title(QWidget* stage, const char* name, const char* text, QRec
     label->setTextColor(kYellow);
     label->setHorizontalAlignment(TransparentLabel::kAlignCentre);
     label->setVerticalAlignment(TransparentLabel::kAlignCentre);
+    label->setShrinkToWidth(true);
     return label;
 }
 

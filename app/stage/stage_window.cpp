@@ -5,15 +5,19 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/draw_log_notice.h"
 #include "app/stage/clicker_keys.h"
 #include "app/stage/component_mover.h"
+#include "app/stage/control_window.h"
 #include "app/stage/frame_fitter.h"
 #include "app/stage/screen_menu.h"
 #include "app/stage/stage_fitter.h"
@@ -21,6 +25,7 @@
 #include "build_config.h"
 #include "draw/draw_control.h"
 #include "framework/audio/sound.h"
+#include "framework/dialogs/dialog_frame.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/files/files.h"
 #include "framework/hotkey/global_hot_key.h"
@@ -75,9 +80,35 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     new StageDressing(*this);
     new PrizePicturePicker(*this);
     m_clickerKeys = new ClickerKeys(m_components.drawButton, this);
+    connect(m_clickerKeys, &ClickerKeys::blackedOut, m_drawControl, &DrawControl::setBlackedOut);
     new ScreenMenu(*this);
     new WinnerCaption(*this);
     watchDrawLog(m_records);
+    takeKeyboardBackAfterWindowsClose();
+    services::keepDialogsOnOperatorScreen();
+}
+
+void StageWindow::takeKeyboardBackAfterWindowsClose() {
+    // A window manager gives the focus back to whatever it likes after a dialog closes, often
+    // to nothing; the remote's keys must reach the stage again. Switching to another program
+    // leaves its window shown and is not taken back.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            [this, previous = QPointer<QWindow>(), hadWindow = false](QWindow* now) mutable {
+                const bool closed = hadWindow && (previous == nullptr || !previous->isVisible()) &&
+                                    previous != windowHandle();
+                previous = now;
+                hadWindow = now != nullptr;
+                if (closed && now == nullptr) {
+                    QTimer::singleShot(100, this, [this] {
+                        if (isVisible() && QGuiApplication::focusWindow() == nullptr &&
+                            QApplication::activeModalWidget() == nullptr &&
+                            QApplication::activePopupWidget() == nullptr) {
+                            activateWindow();
+                            m_components.drawButton->setFocus(Qt::OtherFocusReason);
+                        }
+                    });
+                }
+            });
 }
 
 QAction* StageWindow::menuItem(const QString& caption) const {
@@ -150,12 +181,13 @@ void StageWindow::applyFullScreenMode() {
     }
     QScreen* target = services::stageScreen();
     if (target != nullptr) {
-        setScreen(target);
+        moveToScreen(target);
         setGeometry(target->geometry());
     }
     m_menu->item(QStringLiteral("窗口"))->setChecked(false);
     m_menu->item(QStringLiteral("全屏"))->setChecked(true);
     m_settings.writeSizeMode(settings::SizeMode::FullScreen);
+    updateControlWindow();
 }
 
 void StageWindow::applyWindowMode() {
@@ -167,7 +199,7 @@ void StageWindow::applyWindowMode() {
     }
     QScreen* target = services::stageScreen();
     if (target != nullptr && screen() != target) {
-        setScreen(target);
+        moveToScreen(target);
         move(target->geometry().topLeft());
     } else {
         move(position);
@@ -179,6 +211,45 @@ void StageWindow::applyWindowMode() {
     m_menu->item(QStringLiteral("窗口"))->setChecked(true);
     m_menu->item(QStringLiteral("全屏"))->setChecked(false);
     m_settings.writeSizeMode(settings::SizeMode::Window);
+    updateControlWindow();
+}
+
+void StageWindow::updateControlWindow() {
+    const bool needed = isVisible() && services::stageAwayFromOperator();
+    if (!needed) {
+        if (m_control != nullptr) {
+            m_control->hide();
+        }
+        return;
+    }
+    if (m_control == nullptr) {
+        m_control = new ControlWindow(*this);
+    }
+    m_control->show();
+}
+
+void StageWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        QTimer::singleShot(0, this, &StageWindow::updateControlWindow);
+    }
+}
+
+void StageWindow::moveToScreen(QScreen* target) {
+    if (screen() == target) {
+        return;
+    }
+    // Another X screen needs a new native window, which Qt creates unmapped while the widget
+    // still counts as shown: hidden first, it is mapped again on the new screen.
+    const bool shown = isVisible();
+    if (shown) {
+        hide();
+    }
+    setScreen(target);
+    if (shown) {
+        show();
+        activateWindow();
+    }
 }
 
 void StageWindow::chooseStyle(int style) {
@@ -193,6 +264,15 @@ void StageWindow::armDrawMarker() {
 }
 
 void StageWindow::popUpMenuAt(QPoint globalPosition) {
+    QScreen* operatorScreen = services::operatorScreen();
+    if (operatorScreen != nullptr && services::stageAwayFromOperator()) {
+        // On a projector the menu would open in front of the audience (or, on an X screen of
+        // its own, on the operator's screen at the projector's coordinates).
+        const QRect area = operatorScreen->geometry();
+        const QSize menu = m_menu->menu()->sizeHint();
+        globalPosition = QPoint(area.x() + (area.width() - menu.width()) / 2,
+                                area.y() + (area.height() - menu.height()) / 2);
+    }
     m_menu->popUpAt(globalPosition);
 }
 

@@ -12,8 +12,11 @@
 #include "records/settings_store.h"
 #include "settings_ui/stage/settings_stage.h"
 
+class QScreen;
+
 namespace rotafor {
 class ClickerKeys;
+class ControlWindow;
 class DrawControl;
 class FrameFitter;
 class StageMenu;
@@ -59,6 +62,12 @@ public:
 
     void applyFullScreenMode();
     void applyWindowMode();
+    // The operator's control window: shown on the main screen while the stage is shown on
+    // another one, hidden otherwise. Null until first needed.
+    ControlWindow* controlWindow() const { return m_control; }
+    void updateControlWindow();
+    // Puts the stage on that screen, mapped if it was shown.
+    void moveToScreen(QScreen* target);
     // Wheel style 1..5: check mark, wheel picture and the stored setting.
     void chooseStyle(int style);
     // Makes the next selection give the first candidate.
@@ -72,6 +81,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -80,6 +90,7 @@ private:
     void connectMenu();
     void connectMovers();
     void routeRightPresses();
+    void takeKeyboardBackAfterWindowsClose();
     void storePosition(QWidget* component, const settings::Key& left, const settings::Key& top,
                        bool titlesToFront);
     void showHelp();
@@ -96,6 +107,7 @@ private:
     DrawControl* m_drawControl = nullptr;
     FrameFitter* m_frameFitter = nullptr;
     ClickerKeys* m_clickerKeys = nullptr;
+    ControlWindow* m_control = nullptr;
     QByteArray m_background;
     bool m_waitingForBackground = false;
     bool m_painted = false;

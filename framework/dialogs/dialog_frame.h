@@ -15,8 +15,14 @@ inline constexpr Qt::WindowFlags kDialogFrame = Qt::Dialog | Qt::CustomizeWindow
                                                 Qt::WindowCloseButtonHint;
 
 // Gives a window kDialogFrame (with any extra flags) and keeps the window manager from adding
-// the buttons it leaves out.
+// the buttons it leaves out. The window opens on the operator's screen (keepOnOperatorScreen).
 void useDialogFrame(QWidget& window, Qt::WindowFlags extra = {});
+
+// Whatever window it belongs to, the window shows on the operator's screen, centred there when
+// it would stand elsewhere: the audience on a projector sees only the stage.
+void keepOnOperatorScreen(QWidget& window);
+// The same for every dialog the program shows from now on.
+void keepDialogsOnOperatorScreen();
 
 // Places a window of this outer size (frame included) in the middle of the screen it will
 // show on, whatever window it belongs to.

@@ -1,5 +1,6 @@
 #include "framework/hotkey/x11_key_grab.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -93,16 +94,22 @@ std::unique_ptr<X11KeyGrab> X11KeyGrab::grab(int modifiers, int virtualKey,
     if (keycode == 0) {
         return nullptr;
     }
-    const auto root = static_cast<xcb_window_t>(DefaultRootWindow(display));
+    std::vector<std::uint32_t> roots;
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem != 0;
+         xcb_screen_next(&screens)) {
+        roots.push_back(screens.data->root);
+    }
     const std::uint16_t mask = xModifiers(modifiers);
 
-    std::array<xcb_void_cookie_t, kLockStates.size()> cookies{};
-    for (std::size_t i = 0; i < kLockStates.size(); ++i) {
-        // owner_events 0: presses are always reported on the root window, also while one of
-        // this program's own windows has the focus.
-        cookies[i] = xcb_grab_key_checked(connection, 0, root,
-                                          static_cast<std::uint16_t>(mask | kLockStates[i]),
-                                          keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const std::uint32_t root : roots) {
+        for (const std::uint16_t lockState : kLockStates) {
+            // owner_events 0: presses are always reported on the root window, also while one
+            // of this program's own windows has the focus.
+            cookies.push_back(xcb_grab_key_checked(
+                connection, 0, root, static_cast<std::uint16_t>(mask | lockState), keycode,
+                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        }
     }
     bool refused = false;
     for (const xcb_void_cookie_t cookie : cookies) {
@@ -113,17 +120,23 @@ std::unique_ptr<X11KeyGrab> X11KeyGrab::grab(int modifiers, int virtualKey,
     }
     if (refused) {
         // Releases only the states this client got; another client's grabs stay untouched.
-        ungrab(connection, root, keycode, mask);
+        for (const std::uint32_t root : roots) {
+            ungrab(connection, root, keycode, mask);
+        }
         return nullptr;
     }
-    std::unique_ptr<X11KeyGrab> grab(new X11KeyGrab(root, keycode, mask, std::move(onPress)));
+    std::unique_ptr<X11KeyGrab> grab(
+        new X11KeyGrab(std::move(roots), keycode, mask, std::move(onPress)));
     QCoreApplication::instance()->installNativeEventFilter(grab.get());
     return grab;
 }
 
-X11KeyGrab::X11KeyGrab(std::uint32_t root, std::uint8_t keycode, std::uint16_t modifiers,
-                       std::function<void()> onPress)
-    : m_root(root), m_keycode(keycode), m_modifiers(modifiers), m_onPress(std::move(onPress)) {}
+X11KeyGrab::X11KeyGrab(std::vector<std::uint32_t> roots, std::uint8_t keycode,
+                       std::uint16_t modifiers, std::function<void()> onPress)
+    : m_roots(std::move(roots)),
+      m_keycode(keycode),
+      m_modifiers(modifiers),
+      m_onPress(std::move(onPress)) {}
 
 X11KeyGrab::~X11KeyGrab() {
     // Once the application is gone its connection is closed, and the server has dropped the
@@ -132,7 +145,9 @@ X11KeyGrab::~X11KeyGrab() {
         application->removeNativeEventFilter(this);
     }
     if (QNativeInterface::QX11Application* application = x11Application()) {
-        ungrab(application->connection(), m_root, m_keycode, m_modifiers);
+        for (const std::uint32_t root : m_roots) {
+            ungrab(application->connection(), root, m_keycode, m_modifiers);
+        }
     }
 }
 
@@ -145,7 +160,8 @@ bool X11KeyGrab::nativeEventFilter(const QByteArray& eventType, void* message, q
         return false;
     }
     const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
-    if (press->event != m_root || press->detail != m_keycode ||
+    if (std::find(m_roots.begin(), m_roots.end(), press->event) == m_roots.end() ||
+        press->detail != m_keycode ||
         (press->state & kKeyModifierMask & ~kLockMask) != m_modifiers) {
         return false;
     }

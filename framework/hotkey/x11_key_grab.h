@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QAbstractNativeEventFilter>
 
 namespace rotafor::services {
 
-// A passive grab of one key combination on the X root window. Presses of the combination are
+// A passive grab of one key combination on the root window of every X screen of the display
+// (a projector may be an X screen of its own). Presses of the combination are
 // taken out of Qt's event stream and reported through the callback, whatever client has the
 // focus. The states of Caps Lock and Num Lock do not matter.
 class X11KeyGrab : public QAbstractNativeEventFilter {
@@ -29,10 +31,10 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    X11KeyGrab(std::uint32_t root, std::uint8_t keycode, std::uint16_t modifiers,
+    X11KeyGrab(std::vector<std::uint32_t> roots, std::uint8_t keycode, std::uint16_t modifiers,
                std::function<void()> onPress);
 
-    std::uint32_t m_root;
+    std::vector<std::uint32_t> m_roots;
     std::uint8_t m_keycode;
     std::uint16_t m_modifiers;
     std::function<void()> m_onPress;

@@ -60,6 +60,14 @@ void setStageScreenName(const QString& key) {
     chosenKey() = key;
 }
 
+QScreen* operatorScreen() {
+    return QGuiApplication::primaryScreen();
+}
+
+bool stageAwayFromOperator() {
+    return stageScreen() != operatorScreen();
+}
+
 QSize screenSize() {
     const QScreen* screen = stageScreen();
     return screen != nullptr ? screen->geometry().size() : QSize();

@@ -24,6 +24,12 @@ QScreen* stageScreen();
 // Names the stage's screen by its screenKey; empty means the primary screen.
 void setStageScreenName(const QString& key);
 
+// The operator's screen: the main (primary) one. Every window, dialog and menu opens there,
+// whatever screen the stage fills. Null without any screen.
+QScreen* operatorScreen();
+// True when the stage fills another screen than the operator's (a projector).
+bool stageAwayFromOperator();
+
 // Size in pixels of the stage screen's full area; empty without a screen.
 QSize screenSize();
 

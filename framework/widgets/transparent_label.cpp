@@ -1,5 +1,8 @@
 #include "framework/widgets/transparent_label.h"
 
+#include <algorithm>
+
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -88,13 +91,50 @@ int TransparentLabel::textFlags() const {
     return flags;
 }
 
+void TransparentLabel::setShrinkToWidth(bool shrink) {
+    m_shrinkToWidth = shrink;
+    update();
+}
+
+QFont TransparentLabel::paintedFont() const {
+    QFont painted = font();
+    if (!m_shrinkToWidth || m_wordWrap || m_text.isEmpty() || width() <= 0) {
+        return painted;
+    }
+    // Room for the raised effect's extra pixel.
+    const qreal room = width() - 2;
+    const qreal needed = QFontMetricsF(painted).horizontalAdvance(m_text);
+    if (needed <= room) {
+        return painted;
+    }
+    constexpr qreal kSmallest = 6.0;
+    const qreal scale = room / needed;
+    if (painted.pixelSize() > 0) {
+        painted.setPixelSize(
+            std::max(static_cast<int>(kSmallest), static_cast<int>(painted.pixelSize() * scale)));
+    } else {
+        painted.setPointSizeF(std::max(kSmallest, painted.pointSizeF() * scale));
+    }
+    // Hinting may round the smaller size up: step down until it fits.
+    while (QFontMetricsF(painted).horizontalAdvance(m_text) > room) {
+        if (painted.pixelSize() > static_cast<int>(kSmallest)) {
+            painted.setPixelSize(painted.pixelSize() - 1);
+        } else if (painted.pixelSize() <= 0 && painted.pointSizeF() > kSmallest) {
+            painted.setPointSizeF(painted.pointSizeF() - 0.5);
+        } else {
+            break;
+        }
+    }
+    return painted;
+}
+
 void TransparentLabel::paintEvent(QPaintEvent* /*event*/) {
     if (m_text.isEmpty()) {
         return;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font());
+    painter.setFont(paintedFont());
     const int flags = textFlags();
     QRect area = rect();
     if (m_textEffect == kRaised) {

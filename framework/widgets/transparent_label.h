@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -49,6 +50,12 @@ public:
     void setWordWrap(bool wrap);
     bool wordWrap() const { return m_wordWrap; }
 
+    // A single line wider than the label is drawn in a smaller font that fits its width,
+    // instead of being cut.
+    void setShrinkToWidth(bool shrink);
+    // The font the text is drawn in now.
+    QFont paintedFont() const;
+
 signals:
     void pressed(Qt::MouseButton button, QPoint position);
     void released(Qt::MouseButton button, QPoint position);
@@ -67,6 +74,7 @@ private:
     int m_horizontalAlignment = kAlignStart;
     int m_verticalAlignment = kAlignStart;
     bool m_wordWrap = false;
+    bool m_shrinkToWidth = false;
 };
 
 }  // namespace rotafor

@@ -1,5 +1,6 @@
 #include "settings_ui/stage/other_settings_panel.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QAction>
@@ -9,17 +10,20 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "draw/stage_fit.h"
 #include "framework/dialogs/write_failure.h"
 #include "framework/text/numbers.h"
 #include "framework/widgets/interval_timer.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
+#include "framework/widgets/transparent_label.h"
 #include "settings_ui/stage/settings_stage.h"
 
 namespace rotafor {
 namespace {
 
 constexpr int kFocusKeeperPeriod = 200;
+constexpr int kDesignedSizeSteps = 4;
 
 // Presses on the close mark.
 class PressFilter : public QObject {
@@ -60,6 +64,14 @@ OtherSettingsPanel::OtherSettingsPanel(SettingsStage& stage)
 
 void OtherSettingsPanel::show() {
     const SettingsStageParts& c = m_stage.components();
+    // The hint names every size 适应屏幕 can choose for this stage, and never less than 0-4.
+    const QWidget& stage = m_stage.stageWidget();
+    const draw::StageFit fit = draw::fitStage({{stage.width(), stage.height()},
+                                               c.mainTitle->height(),
+                                               c.subtitle->height(),
+                                               {c.winner->width(), c.winner->height()}});
+    c.panel.wheelSizeLabel->setText(QStringLiteral("转盘大小(默认为0,可填0-%1逐渐变大)")
+                                        .arg(std::max(kDesignedSizeSteps, fit.sizeSteps)));
     c.panel.frame->show();
     c.panel.frame->raise();
     c.focusKeeper->setPeriod(0);

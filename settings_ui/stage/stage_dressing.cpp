@@ -63,6 +63,19 @@ void StageDressing::chooseTitleFont(bool mainTitle) {
     // The colour dialog that follows the font starts at the title's colour, so confirming
     // it unchanged keeps that colour.
     dialog.setColour(services::valueFromColour(label->textColor()));
+    if (dialog.fontName().isEmpty()) {
+        // The first time the dialog starts at the title's own font; 确定 must not turn it into
+        // the dialog's default. Afterwards it starts at the last choice.
+        const QFont current = label->font();
+        dialog.setFontName(current.family());
+        dialog.setFontSize(current.pointSize() > 0
+                               ? current.pointSize()
+                               : qRound(current.pixelSize() * 72.0 / label->logicalDpiY()));
+        dialog.setBold(current.bold());
+        dialog.setItalic(current.italic());
+        dialog.setUnderline(current.underline());
+        dialog.setStrikeout(current.strikeOut());
+    }
     if (dialog.open(&m_stage.stageWidget())) {
         QFont font(dialog.fontName());
         if (dialog.fontSize() > 0) {

@@ -128,6 +128,7 @@ int runOneDraw(StageWindow& stage) {
     if (c.drawButton->text() != QStringLiteral("开始") || finished.size() != 1) {
         return -1;
     }
+    control.endShow();  // Esc: the next draw need not wait out the win's quiet second
     return finished[0][0].toInt();
 }
 

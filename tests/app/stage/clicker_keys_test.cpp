@@ -12,6 +12,7 @@
 #include "app/stage/stage_window.h"
 #include "draw/draw_control.h"
 #include "framework/dialogs/scoped_hooks.h"
+#include "framework/widgets/transparent_label.h"
 #include "support/data_folder.h"
 
 using namespace rotafor;
@@ -55,6 +56,32 @@ private:
         QVERIFY2(target != nullptr, "nothing has the keyboard");
         QTest::keyRelease(target, Qt::Key(key), modifiers);
     }
+    // A left press where the wheel's centre label stands, as the mouse gives it.
+    void pressCentre() {
+        TransparentLabel* label =
+            components().stopLabel->isVisible() ? components().stopLabel : components().startLabel;
+        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
+    }
+    double winsRecorded() const {
+        const auto counts = m_stage->settings().winCounts();
+        return std::accumulate(counts.begin(), counts.end(), 0.0);
+    }
+    // Presses "stop" (by key or mouse) and the same again 80 ms later, as a bouncing remote
+    // does, while the spin timer runs.
+    void bouncedStop(bool byMouse) {
+        for (int press = 0; press < 2; ++press) {
+            if (press == 1) {
+                QTest::qWait(80);
+            }
+            if (byMouse) {
+                pressCentre();
+            } else {
+                QWidget* target = QApplication::focusWidget();
+                QTest::keyClick(target != nullptr ? target : m_stage.get(), Qt::Key_PageDown);
+            }
+        }
+    }
+    DrawControl& control() const { return m_stage->drawControl(); }
 
 private slots:
     void init() {
@@ -107,8 +134,9 @@ private slots:
         const auto counts = m_stage->settings().winCounts();
         QCOMPARE(std::accumulate(counts.begin(), counts.end(), 0.0), 1.0);
 
-        // The next press starts the next draw at once, not only after the focus keeper's
-        // next round has handed the keyboard back.
+        // Once Esc has ended the win's show, the next press starts the next draw at once, not
+        // only after the focus keeper's next round has handed the keyboard back.
+        press(Qt::Key_Escape);
         press(key, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(button->text(), QStringLiteral("停止"));
     }
@@ -216,6 +244,144 @@ private slots:
         QCOMPARE(components().drawButton->text(), QStringLiteral("开始"));
         QVERIFY(blind()->isHidden());
         QCOMPARE(speed->text(), QStringLiteral("b."));
+    }
+
+    void bouncedStopRecordsOneWinAndLeavesTheStageAtRest_data() {
+        QTest::addColumn<bool>("byMouse");
+        QTest::addColumn<bool>("effects");
+        QTest::newRow("key, effects off") << false << false;
+        QTest::newRow("key, fireworks") << false << true;
+        QTest::newRow("mouse, effects off") << true << false;
+        QTest::newRow("mouse, fireworks") << true << true;
+    }
+    void bouncedStopRecordsOneWinAndLeavesTheStageAtRest() {
+        QFETCH(bool, byMouse);
+        QFETCH(bool, effects);
+        components().panel.disableEffects->setChecked(!effects);
+        QVERIFY(drawButtonHasFocus());
+        if (byMouse) {
+            pressCentre();
+        } else {
+            press(Qt::Key_PageDown);
+        }
+        QVERIFY(control().isRunning());
+        QTest::qWait(100);
+
+        bouncedStop(byMouse);
+        QTRY_COMPARE_WITH_TIMEOUT(components().drawButton->text(), QStringLiteral("开始"), 3000);
+        QVERIFY(!control().isRunning());
+        QCOMPARE(winsRecorded(), 1.0);
+        QCOMPARE(control().effectWindow() != nullptr, effects);
+        // Another press while the win is on show is taken by nobody.
+        QVERIFY(control().isShowingWin());
+        bouncedStop(byMouse);
+        QVERIFY(!control().isRunning());
+        QCOMPARE(components().drawButton->text(), QStringLiteral("开始"));
+        QCOMPARE(control().effectWindow() != nullptr, effects);
+
+        // Once the show is over the next press starts a draw.
+        QTRY_VERIFY_WITH_TIMEOUT(!control().isShowingWin(), 5000);
+        QVERIFY(drawButtonHasFocus());
+        if (byMouse) {
+            pressCentre();
+        } else {
+            press(Qt::Key_PageDown);
+        }
+        QVERIFY(control().isRunning());
+        QCOMPARE(winsRecorded(), 1.0);
+    }
+
+    void quietShowLastsASecondAfterTheFinalTick() {
+        QVERIFY(drawButtonHasFocus());
+        QElapsedTimer sinceFinalTick;
+        connect(&control(), &DrawControl::drawFinished, this, [&] { sinceFinalTick.start(); });
+        QSignalSpy ended(&control(), &DrawControl::showEnded);
+        press(Qt::Key_PageDown);
+        press(Qt::Key_PageDown);
+        QTRY_COMPARE_WITH_TIMEOUT(components().drawButton->text(), QStringLiteral("开始"), 3000);
+        QVERIFY(ended.isEmpty());
+        QVERIFY(ended.wait(3000));
+        QVERIFY2(sinceFinalTick.elapsed() >= 990, QByteArray::number(sinceFinalTick.elapsed()));
+        press(Qt::Key_PageDown);
+        QVERIFY(control().isRunning());
+    }
+
+    void escEndsTheShow_data() {
+        QTest::addColumn<bool>("effects");
+        QTest::newRow("effects off") << false;
+        QTest::newRow("fireworks") << true;
+    }
+    void escEndsTheShow() {
+        QFETCH(bool, effects);
+        components().panel.disableEffects->setChecked(!effects);
+        QVERIFY(drawButtonHasFocus());
+        press(Qt::Key_PageDown);
+        press(Qt::Key_PageDown);
+        QTRY_COMPARE_WITH_TIMEOUT(components().drawButton->text(), QStringLiteral("开始"), 3000);
+        QVERIFY(control().isShowingWin());
+        QSignalSpy ended(&control(), &DrawControl::showEnded);
+        press(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!control().isShowingWin(), 500);
+        QVERIFY(ended.count() == 1 || ended.wait(500));
+        QVERIFY(control().effectWindow() == nullptr);
+        QVERIFY(drawButtonHasFocus());
+        press(Qt::Key_PageDown);
+        QVERIFY(control().isRunning());
+        QCOMPARE(winsRecorded(), 1.0);
+    }
+
+    void firstDrawKeyWhileBlackedOutOnlyBringsTheStageBack_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("spinning");
+        QTest::newRow("PageDown, idle") << int(Qt::Key_PageDown) << false;
+        QTest::newRow("Space, idle") << int(Qt::Key_Space) << false;
+        QTest::newRow("PageDown, spinning") << int(Qt::Key_PageDown) << true;
+        QTest::newRow("Return, spinning") << int(Qt::Key_Return) << true;
+    }
+    void firstDrawKeyWhileBlackedOutOnlyBringsTheStageBack() {
+        QFETCH(int, key);
+        QFETCH(bool, spinning);
+        QVERIFY(drawButtonHasFocus());
+        if (spinning) {
+            press(Qt::Key_PageDown);
+        }
+        press(Qt::Key_B);
+        QVERIFY(blind()->isVisible());
+        press(key);
+        QVERIFY(blind()->isHidden());
+        QCOMPARE(control().isRunning(), spinning);
+        QCOMPARE(components().drawButton->isEnabled(), true);
+        QCOMPARE(winsRecorded(), 0.0);
+        // The next key draws as usual.
+        press(key);
+        QCOMPARE(control().isRunning(), !spinning);
+    }
+
+    void noShowPlaysOnBlack() {
+        components().panel.disableEffects->setChecked(false);
+        QVERIFY(drawButtonHasFocus());
+        press(Qt::Key_PageDown);
+        press(Qt::Key_B);
+        // The automatic stop lands while the stage is black.
+        control().stopRequest();
+        QTRY_COMPARE_WITH_TIMEOUT(components().drawButton->text(), QStringLiteral("开始"), 3000);
+        QCOMPARE(winsRecorded(), 1.0);
+        QVERIFY(control().effectWindow() == nullptr);
+        QVERIFY(blind()->isVisible());
+    }
+
+    void blackingOutEndsTheFireworks() {
+        components().panel.disableEffects->setChecked(false);
+        QVERIFY(drawButtonHasFocus());
+        press(Qt::Key_PageDown);
+        press(Qt::Key_PageDown);
+        QTRY_COMPARE_WITH_TIMEOUT(components().drawButton->text(), QStringLiteral("开始"), 3000);
+        QVERIFY(control().effectWindow() != nullptr);
+        QVERIFY(drawButtonHasFocus());
+        press(Qt::Key_B);
+        QTRY_VERIFY_WITH_TIMEOUT(control().effectWindow() == nullptr, 500);
+        QVERIFY(!control().isShowingWin());
+        QCOMPARE(winsRecorded(), 1.0);
     }
 };
 

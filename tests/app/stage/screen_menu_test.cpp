@@ -2,15 +2,22 @@
 #include "app/stage/screen_menu.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QtTest>
 
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
+#include "draw/draw_control.h"
 #include "draw/fireworks/firework_effect.h"
 #include "draw/fireworks/firework_widget.h"
+#include "framework/dialogs/dialog_frame.h"
 #include "framework/dialogs/scoped_hooks.h"
+#include "framework/widgets/picture_box.h"
+#include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
 #include "support/data_folder.h"
 
@@ -67,7 +74,7 @@ private slots:
                 checked << action->objectName();
             }
         }
-        QCOMPARE(captions, QStringList({"S1（1280×1024）", "S2（1920×1080）"}));
+        QCOMPARE(captions, QStringList({"屏幕 1（主屏，1280×1024）", "屏幕 2（1920×1080）"}));
         QCOMPARE(checked, QStringList{"S1"});
     }
 
@@ -91,6 +98,16 @@ private slots:
         QCOMPARE(stage->screen()->name(), QStringLiteral("S2"));
         QCOMPARE(QString::fromStdString(m_data->store().read(settings::keys::kSizeMode)),
                  QStringLiteral("全屏"));
+        // Laid out again for the projector's size, and stored so.
+        const StageComponents& c = stage->components();
+        const QRect stageArea = stage->rect();
+        QVERIFY(stageArea.contains(c.wheel->geometry()));
+        QVERIFY(stageArea.contains(c.winner->geometry()));
+        QCOMPARE(QString::fromStdString(m_data->store().read(settings::keys::kWheelLeft)),
+                 QString::number(c.wheel->x()));
+        QCOMPARE(QString::fromStdString(m_data->store().read(settings::keys::kWinnerTop)),
+                 QString::number(c.winner->y()));
+        QVERIFY(c.wheel->height() > 700);
 
         fireworks::FireworkEffect effect(stage.get());
         effect.show();
@@ -103,6 +120,69 @@ private slots:
         // The window with its frame: at the projector's corner, 20 pixels short of its size.
         QTRY_COMPARE(stage->frameGeometry(),
                      QRect(projector.topLeft(), projector.size() - QSize(20, 20)));
+    }
+
+    static QAction* screenItem(StageWindow& stage, const QString& key) {
+        emit screenMenu(stage)->aboutToShow();
+        for (QAction* action : screenMenu(stage)->actions()) {
+            if (action->objectName() == key) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+
+    // With the stage on the projector the operator works on the main screen: the control
+    // window, the menu and every dialog open there.
+    void operatorWorksOnTheMainScreen() {
+        auto stage = startStage(QStringLiteral("[zbt]\r\nlx=真\r\n禁用特效=真\r\n"));
+        const QRect laptop = screenNamed(QStringLiteral("S1"))->geometry();
+        QVERIFY(stage->findChild<QWidget*>(QStringLiteral("控制窗口")) == nullptr ||
+                !stage->findChild<QWidget*>(QStringLiteral("控制窗口"))->isVisible());
+        screenItem(*stage, QStringLiteral("S2"))->trigger();
+
+        auto* control = stage->findChild<QWidget*>(QStringLiteral("控制窗口"));
+        QVERIFY(control != nullptr);
+        QTRY_VERIFY(control->isVisible());
+        QCOMPARE(control->screen()->name(), QStringLiteral("S1"));
+        QVERIFY(laptop.contains(control->geometry()));
+        auto* startStop = control->findChild<QPushButton*>(QStringLiteral("控制_开始停止"));
+        startStop->click();
+        QVERIFY(stage->drawControl().isRunning());
+        QTRY_COMPARE(startStop->text(), QStringLiteral("停止"));
+        startStop->click();
+        QTRY_COMPARE(stage->components().drawButton->text(), QStringLiteral("开始"));
+        QTRY_VERIFY(control->findChild<QLabel*>(QStringLiteral("控制_上次中奖"))
+                        ->text()
+                        .contains(QStringLiteral("号奖品")));
+
+        // A right press on the projector's stage opens the menu on the laptop.
+        stage->popUpMenuAt(stage->geometry().center());
+        QMenu* menu = stage->menu().menu();
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(laptop.contains(menu->geometry()));
+        menu->hide();
+
+        // A dialog of the stage too.
+        QDialog dialog(stage.get());
+        services::useDialogFrame(dialog);
+        dialog.resize(300, 200);
+        dialog.show();
+        QCOMPARE(dialog.screen()->name(), QStringLiteral("S1"));
+        QVERIFY(laptop.contains(dialog.geometry()));
+        dialog.hide();
+        // And any other dialog of the program.
+        QDialog plain(stage.get());
+        plain.resize(400, 300);
+        plain.show();
+        QCOMPARE(plain.screen()->name(), QStringLiteral("S1"));
+        QVERIFY(laptop.contains(plain.geometry()));
+        plain.hide();
+
+        // Back on the laptop the control window goes.
+        screenItem(*stage, QStringLiteral("S1"))->trigger();
+        QVERIFY(!control->isVisible());
+        QCOMPARE(stage->geometry(), laptop);
     }
 
     void storedScreenIsUsedAtStartUp_data() {

@@ -161,6 +161,21 @@ private slots:
         }
     }
 
+    // Fitted to a large screen the wheel grows past 1000 pixels and stays a circle.
+    void wheelStaysRoundAtEverySize() {
+        const WheelWidgets wheel = m_stage->wheel();
+        for (int steps : {0, 4, 12, 30}) {
+            resetWheel(wheel, steps);
+            const int size = wheel.container->width();
+            // Inside the corner a rounded square would keep, outside the circle.
+            const QPoint corner(size / 10, size / 10);
+            QVERIFY2(!wheel.container->mask().contains(corner),
+                     qPrintable(QStringLiteral("%1 steps, %2 px").arg(steps).arg(size)));
+            QVERIFY(wheel.container->mask().contains(QPoint(size / 2, size / 2)));
+        }
+        QVERIFY(wheel.container->width() > 1000);
+    }
+
     // The designed items keep their order; the added ones stand between separators above
     // "退出".
     void menuHasTheDesignedItemsInOrder() {

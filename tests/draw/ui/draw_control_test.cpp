@@ -118,6 +118,12 @@ private slots:
         QCOMPARE(result(3), QStringLiteral("1"));
         QVERIFY(m_messages->requests().isEmpty());
 
+        // The win stays on show a second; a press meanwhile is taken by nobody.
+        QVERIFY(control().isShowingWin());
+        control().startRequest();
+        QVERIFY(m_messages->requests().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!control().isShowingWin(), 3000);
+
         control().startRequest();
         QCOMPARE(m_messages->requests().size(), 1);
         QCOMPARE(m_messages->requests()[0].caption, QStringLiteral("Rotafor信息提示"));
@@ -191,6 +197,7 @@ private slots:
         control().stopRequest();
         control().spinTick();
         QCOMPARE(control().currentSlot(), 5);
+        control().endShow();
         control().startRequest();
         QCOMPARE(raisedSlots(), (QList<int>{1, 5}));
         QCOMPARE(components().winner->picture(), QByteArray());
@@ -226,7 +233,9 @@ private slots:
         QVERIFY(!control().isRunning());
     }
 
-    void secondPressOnStopWhileStoppingStartsANewSpin() {
+    // A bouncing remote or a double click: the second press neither starts a new spin nor
+    // ends the fireworks, before or after the final tick.
+    void secondPressOnStopIsTakenByNobodyWhileTheWinIsOnShow() {
         startWith("[zbt]\r\nlx=真\r\n");
         components().panel.disableEffects->setChecked(false);
         QPointer<QWidget> effect;
@@ -235,20 +244,31 @@ private slots:
             return effect.data();
         });
         control().startRequest();
-        bool pressedAgain = false;
-        QTimer::singleShot(0, this, [&] {
-            QVERIFY(effect);
-            QVERIFY(!components().drawButton->isEnabled());
-            control().stopRequest();  // the caption still reads 停止
-            pressedAgain = true;
-            QVERIFY(!effect);  // the new start destroyed it
-            QVERIFY(control().isRunning());
-            QVERIFY(control().ticksLeft() >= 100000);
-        });
         control().stopRequest();
-        QVERIFY(pressedAgain);
+        QVERIFY(effect);
+        control().stopRequest();  // the caption still reads 停止
+        QVERIFY(effect);
+        QVERIFY(!control().isRunning());
+        QCOMPARE(control().ticksLeft(), 1);
+
+        control().spinTick();
+        QVERIFY(effect);
+        control().startRequest();
+        components().drawButton->click();
+        QVERIFY(effect);
+        QVERIFY(!control().isRunning());
+        double wins = 0;
+        for (int slot = 1; slot <= 8; ++slot) {
+            wins += result(slot).toDouble();
+        }
+        QCOMPARE(wins, 1.0);
+
+        // The fireworks end on their own time, and the stage takes presses again.
+        QSignalSpy ended(&control(), &DrawControl::showEnded);
+        QVERIFY(ended.wait(DrawControl::kEffectMilliseconds + 2000));
+        QVERIFY(!effect);
+        control().startRequest();
         QVERIFY(control().isRunning());
-        QCOMPARE(components().drawButton->text(), QStringLiteral("停止"));
     }
 
     // A notice (an ignored file, a refused picture) never opens a box in front of the
@@ -274,26 +294,21 @@ private slots:
         services::postNotice(text);
         QTest::qWait(100);
         QCOMPARE(shown(), 0);
-        bool checkedDuringTheShow = false;
-        QTimer::singleShot(0, this, [&] {
-            QTRY_COMPARE(components().drawButton->text(), QStringLiteral("开始"));  // final tick
-            QVERIFY(effect && effect->isVisible());
-            QVERIFY(control().isShowing());
-            services::postNotice(text);
-            QTest::qWait(100);
-            QCOMPARE(shown(), 0);
-            effect->hide();  // Esc
-            QTRY_COMPARE(shown(), 1);
-            QVERIFY(effect);  // still inside the wait of the stop
-            checkedDuringTheShow = true;
-        });
         control().stopRequest();
-        QVERIFY(checkedDuringTheShow);
-        QVERIFY(!control().isShowing());
+        QTRY_COMPARE(components().drawButton->text(), QStringLiteral("开始"));  // final tick
+        QVERIFY(effect && effect->isVisible());
+        QVERIFY(control().isShowing());
+        services::postNotice(text);
+        QTest::qWait(100);
+        QCOMPARE(shown(), 0);
+        effect->hide();  // Esc
+        QTRY_VERIFY(!control().isShowing());
+        QTRY_COMPARE(shown(), 1);
         QTest::qWait(100);
         QCOMPARE(shown(), 1);
 
-        // Without fireworks the notice follows the final tick (made here by hand).
+        // Without fireworks the notice follows the quiet second after the final tick (made
+        // here by hand).
         components().panel.disableEffects->setChecked(true);
         components().panel.speed->setText(QStringLiteral("60000"));
         control().startRequest();
@@ -302,7 +317,10 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(shown(), 1);
         control().spinTick();
-        QVERIFY(!control().isShowing());
+        QVERIFY(control().isShowing());
+        QTest::qWait(100);
+        QCOMPARE(shown(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!control().isShowing(), 3000);
         QTRY_COMPARE(shown(), 2);
     }
 
@@ -317,6 +335,7 @@ private slots:
         QVERIFY(!control().isRunning());
         QCOMPARE(components().drawButton->text(), QStringLiteral("开始"));
         // The next press starts a new draw instead of being taken as a stop.
+        control().endShow();
         control().startRequest();
         QVERIFY(control().isRunning());
     }
@@ -421,7 +440,8 @@ private slots:
         control().stopRequest();
         QCOMPARE(control().ticksLeft(), 1);
         QVERIFY(!m_stage->settings().write(settings::keys::kPrizeNumbers[1], "0"));
-        control().stopRequest();
+        // What the second stop did before it waited for the show: the list built again.
+        QCOMPARE(m_stage->prizeDraw().buildCandidates(), 0);
 
         control().spinTick();
 

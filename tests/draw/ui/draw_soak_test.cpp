@@ -103,6 +103,9 @@ private slots:
             const int winner = finished.last()[0].toInt();
             QVERIFY(winner >= 1 && winner <= 8);
             ++won[static_cast<size_t>(winner)];
+            // Esc ends the win's quiet second at once.
+            QVERIFY(control.isShowingWin());
+            control.endShow();
         }
         const long endKiB = residentKiB();
         std::printf(

@@ -112,6 +112,27 @@ private slots:
         QCOMPARE(own.typed->text(), QStringLiteral("q"));
     }
 
+    // A projector as an X screen of its own: the key is grabbed there too.
+    void firesWhileTheFocusIsOnTheSecondXScreen() {
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("rotafor-hotkey-projector"));
+        window.setScreen(QGuiApplication::screens().at(1));
+        window.setGeometry(20, 20, 300, 200);
+        auto* typed = new QLineEdit(&window);
+        typed->setFocus();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        GlobalHotKey hotKey(&window, kShift, 'Q');
+        QVERIFY(hotKey.isGlobal());
+        QSignalSpy fired(&hotKey, &GlobalHotKey::activated);
+        QVERIFY(focus(QString::number(window.winId())));
+
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+q"), QStringLiteral("a")}));
+        QTRY_COMPARE_WITH_TIMEOUT(typed->text(), QStringLiteral("a"), kTimeoutMs);
+        QCOMPARE(fired.count(), 1);
+    }
+
     void firesWhileAnotherProgramHasTheFocus_data() {
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("plain") << QStringList{QStringLiteral("shift+q")};

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs a program with the xcb platform on a private Xvfb display, then stops the display.
+# Runs a program with the xcb platform on a private Xvfb display of two X screens (a laptop
+# panel and a projector), then stops the display.
 # Usage: run_on_xvfb.sh PROGRAM [ARGUMENT...]
 set -u
 
@@ -26,7 +27,7 @@ trap 'exit 130' INT TERM
 # meantime makes this Xvfb exit, and the next one is tried.
 for number in 91 92 93 94 95 96 97 98 99; do
     [ -e "/tmp/.X$number-lock" ] && continue
-    Xvfb ":$number" -nolisten tcp -screen 0 1280x1024x24 >"$runtime_dir/xvfb.log" 2>&1 &
+    Xvfb ":$number" -nolisten tcp -screen 0 1280x1024x24 -screen 1 1024x768x24 >"$runtime_dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     tries=0
     while kill -0 "$xvfb_pid" 2>/dev/null && [ "$tries" -lt 100 ]; do

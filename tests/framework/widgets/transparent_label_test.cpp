@@ -81,6 +81,8 @@ private slots:
     void alignsText();
     void wrapsWordsFromTheTop();
     void reportsMouseEvents();
+    void longLineShrinksToTheWidth_data();
+    void longLineShrinksToTheWidth();
 };
 
 void TransparentLabelTest::paintsOnlyTheText() {
@@ -240,6 +242,42 @@ void TransparentLabelTest::reportsMouseEvents() {
     QCOMPARE(pressed.at(1).at(1).toPoint(), QPoint(200, 70));
     QCOMPARE(released.size(), 1);
     QCOMPARE(released.at(0).at(1).toPoint(), QPoint(5, 6));
+}
+
+// A title longer than the stage is wide: shrunk to fit, not cut at both ends.
+void TransparentLabelTest::longLineShrinksToTheWidth_data() {
+    QTest::addColumn<bool>("shrink");
+    QTest::newRow("shrinks") << true;
+    QTest::newRow("cut as designed") << false;
+}
+
+void TransparentLabelTest::longLineShrinksToTheWidth() {
+    QFETCH(bool, shrink);
+    Stage stage;
+    stage.label->setTextColor(kYellow);
+    stage.label->setHorizontalAlignment(TransparentLabel::kAlignCentre);
+    QFont font = stage.label->font();
+    font.setPixelSize(40);
+    stage.label->setFont(font);
+    stage.label->setText(QStringLiteral("某大卖场周年店庆购物有奖活动"));
+    stage.label->setShrinkToWidth(shrink);
+    const QRect ink = stage.ink(stage.grab());
+    QVERIFY(!ink.isEmpty());
+    const int width = stage.label->width();
+    if (shrink) {
+        QVERIFY2(ink.left() > 0 && ink.right() < width - 1,
+                 qPrintable(QStringLiteral("ink %1..%2").arg(ink.left()).arg(ink.right())));
+        QVERIFY(stage.label->paintedFont().pixelSize() < 40);
+        QVERIFY(stage.label->paintedFont().pixelSize() >= 12);
+    } else {
+        // Cut at both ends: the ink runs (nearly, between strokes) from edge to edge.
+        QVERIFY2(ink.left() <= 4 && ink.right() >= width - 5,
+                 qPrintable(QStringLiteral("ink %1..%2").arg(ink.left()).arg(ink.right())));
+        QCOMPARE(stage.label->paintedFont().pixelSize(), 40);
+    }
+    // A text that fits keeps its font.
+    stage.label->setText(QStringLiteral("抽奖"));
+    QCOMPARE(stage.label->paintedFont().pixelSize(), 40);
 }
 
 QTEST_MAIN(TransparentLabelTest)

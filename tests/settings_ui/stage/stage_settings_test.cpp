@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -195,6 +196,39 @@ private slots:
         QCOMPARE(components().mainTitle->height(), 90);
     }
 
+    // 确定 without a change keeps the title as it is, first for one title, then the other.
+    void fontDialogStartsAtTheTitlesFontTheFirstTime() {
+        QString nameAtOpening;
+        int sizeAtOpening = 0;
+        m_dialogAnswer = [&](services::CommonDialog& dialog) {
+            nameAtOpening = dialog.fontName();
+            sizeAtOpening = dialog.fontSize();
+            return true;
+        };
+        const QFont before = components().mainTitle->font();
+        trigger("主标题字体");
+        QCOMPARE(nameAtOpening, before.family());
+        QCOMPARE(sizeAtOpening, 50);
+        QCOMPARE(components().mainTitle->font().pointSize(), 50);
+        QCOMPARE(stored(settings::keys::kMainTitleFontSize), QStringLiteral("50"));
+        QCOMPARE(components().mainTitle->height(), 90);
+    }
+
+    // On a large stage 适应屏幕 chooses more than the four designed steps; the panel's hint
+    // names them.
+    void wheelSizeHintCoversWhatFittingChooses() {
+        m_stage->resize(1920, 1080);
+        trigger("其它设置");
+        const QString hint = components().panel.wheelSizeLabel->text();
+        const QRegularExpressionMatch most =
+            QRegularExpression(QStringLiteral("0-(\\d+)")).match(hint);
+        QVERIFY2(most.hasMatch(), qPrintable(hint));
+        trigger("适应屏幕");
+        const int fitted = components().panel.wheelSize->text().toInt();
+        QVERIFY(fitted > 4);
+        QCOMPARE(most.captured(1).toInt(), fitted);
+    }
+
     void confirmedFontIsAppliedAndOnlyNameSizeColourSurvive() {
         m_dialogAnswer = [](services::CommonDialog& dialog) {
             dialog.setFontName(QStringLiteral("隶书"));
@@ -378,6 +412,7 @@ private slots:
 
         QTest::mouseDClick(components().prizeSlots[5], Qt::LeftButton);
         QCOMPARE(m_dialogs->openings().size(), 1);
+        control.endShow();  // Esc: the win's quiet second is over
         control.startRequest();
         QCOMPARE(components().prizeSlots[2]->picture(), QByteArray());
     }

@@ -126,6 +126,7 @@ private slots:
             stage.drawControl().startRequest();
             stage.drawControl().stopRequest();
             stage.drawControl().spinTick();
+            stage.drawControl().endShow();  // Esc ends the win's quiet second
         }
         QCOMPARE(m_data->store().winCounts()[2], 2.0);
         QTRY_COMPARE(m_messages->requests().size(), 1);
@@ -566,6 +567,7 @@ private slots:
             stage.drawControl().startRequest();
             stage.drawControl().stopRequest();
             stage.drawControl().spinTick();
+            stage.drawControl().endShow();  // Esc ends the win's quiet second
         };
         draw();
         QVERIFY(caption->isHidden());

@@ -1,0 +1,226 @@
+#include "app/stage/control_window.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/stage/clicker_keys.h"
+#include "app/stage/stage_menu.h"
+#include "app/stage/stage_window.h"
+#include "draw/draw_control.h"
+#include "framework/dialogs/dialog_frame.h"
+#include "records/draw_log.h"
+
+namespace rotafor {
+namespace {
+
+constexpr int kLogLines = 6;
+constexpr int kFollowMilliseconds = 150;
+
+QString logLine(const drawlog::Entry& entry) {
+    switch (entry.kind) {
+        case drawlog::Kind::Win:
+            return QStringLiteral("%1  %2  第%3号奖品%4")
+                .arg(entry.drawNumber)
+                .arg(QString::fromStdString(entry.time))
+                .arg(entry.slot)
+                .arg(entry.stockLeft ? QStringLiteral("，剩余 %1").arg(*entry.stockLeft)
+                                     : QString());
+        case drawlog::Kind::Undo:
+            return QStringLiteral("%1  %2  撤销第%3号奖品")
+                .arg(entry.drawNumber)
+                .arg(QString::fromStdString(entry.time))
+                .arg(entry.slot);
+        default:
+            return QStringLiteral("%1  %2  清空中奖结果")
+                .arg(entry.drawNumber)
+                .arg(QString::fromStdString(entry.time));
+    }
+}
+
+}  // namespace
+
+ControlWindow::ControlWindow(StageWindow& stage)
+    : QWidget(&stage, Qt::Window),
+      m_stage(stage),
+      m_startStop(new QPushButton(QStringLiteral("开始"), this)),
+      m_state(new QLabel(this)),
+      m_lastWinner(new QLabel(this)),
+      m_prizes(new QTableWidget(this)),
+      m_log(new QPlainTextEdit(this)),
+      m_follower(new QTimer(this)) {
+    setObjectName(QStringLiteral("控制窗口"));
+    setWindowTitle(QStringLiteral("抽奖控制（观众看不到此窗口）"));
+    m_startStop->setObjectName(QStringLiteral("控制_开始停止"));
+    m_state->setObjectName(QStringLiteral("控制_状态"));
+    m_lastWinner->setObjectName(QStringLiteral("控制_上次中奖"));
+    m_prizes->setObjectName(QStringLiteral("控制_奖品"));
+    m_log->setObjectName(QStringLiteral("控制_记录"));
+    auto* menu = new QPushButton(QStringLiteral("菜单…"), this);
+    menu->setObjectName(QStringLiteral("控制_菜单"));
+
+    QFont large = m_startStop->font();
+    large.setPointSize(16);
+    m_startStop->setFont(large);
+    m_startStop->setMinimumHeight(48);
+    m_state->setFont(large);
+    m_log->setReadOnly(true);
+    m_log->setMaximumBlockCount(kLogLines);
+    m_prizes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_prizes->setSelectionMode(QAbstractItemView::NoSelection);
+    m_prizes->verticalHeader()->hide();
+    m_prizes->horizontalHeader()->setStretchLastSection(true);
+    // The start and stop go through the stage's own button, so a press here is filtered
+    // like a key on the stage (not while stopping, not while the win is on show).
+    m_startStop->setFocusPolicy(Qt::NoFocus);
+    menu->setFocusPolicy(Qt::NoFocus);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_startStop, 1);
+    top->addWidget(menu);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_state);
+    layout->addWidget(m_lastWinner);
+    layout->addWidget(m_prizes, 1);
+    layout->addWidget(new QLabel(QStringLiteral("最近的中奖记录："), this));
+    layout->addWidget(m_log);
+    resize(420, 560);
+
+    addPrizeColumn(QStringLiteral("奖品"),
+                   [](int slot) { return QStringLiteral("第%1号").arg(slot); });
+    addPrizeColumn(QStringLiteral("剩余"), [this](int slot) { return stockText(slot); });
+
+    connect(m_startStop, &QPushButton::clicked, this, [this] {
+        QPushButton* button = m_stage.components().drawButton;
+        if (button->isEnabled()) {
+            button->click();
+        }
+        followTheDraw();
+    });
+    connect(menu, &QPushButton::clicked, this,
+            [this, menu] { m_stage.menu().popUpAt(menu->mapToGlobal(QPoint(0, menu->height()))); });
+    connect(&m_stage.drawControl(), &DrawControl::drawFinished, this, [this](int slot) {
+        if (slot != 0) {
+            m_lastWinner->setText(QStringLiteral("上次中奖：第%1号奖品").arg(slot));
+        }
+        refresh();
+    });
+    m_follower->setInterval(kFollowMilliseconds);
+    connect(m_follower, &QTimer::timeout, this, &ControlWindow::followTheDraw);
+    m_lastWinner->setText(QStringLiteral("上次中奖：—"));
+    services::keepOnOperatorScreen(*this);
+}
+
+void ControlWindow::addPrizeColumn(const QString& header, std::function<QString(int)> text) {
+    m_columns.push_back({header, std::move(text)});
+    fillPrizes();
+}
+
+void ControlWindow::refresh() {
+    fillPrizes();
+    fillLog();
+    followTheDraw();
+}
+
+void ControlWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refresh();
+    m_follower->start();
+}
+
+void ControlWindow::followTheDraw() {
+    const DrawControl& control = m_stage.drawControl();
+    const QPushButton* button = m_stage.components().drawButton;
+    m_startStop->setText(button->text());
+    m_startStop->setEnabled(button->isEnabled() && !control.isShowingWin());
+    QString state;
+    if (m_stage.clickerKeys().isBlanked()) {
+        state = QStringLiteral("黑屏中（按 B 恢复）");
+    } else if (control.isRunning()) {
+        state = QStringLiteral("转动中");
+    } else if (control.isShowingWin()) {
+        state = QStringLiteral("中奖展示中（Esc 结束）");
+    } else {
+        state = QStringLiteral("等待开始");
+    }
+    m_state->setText(state);
+    if (!isVisible()) {
+        m_follower->stop();
+    }
+}
+
+QString ControlWindow::stockText(int slot) const {
+    const auto index = static_cast<size_t>(slot - 1);
+    const settings::SettingsStore& store = m_stage.settings();
+    if (store.drawMode() == draw::DrawMode::Probability) {
+        return QStringLiteral("概率 %1").arg(store.prizeNumbers()[index]);
+    }
+    const double left = store.prizeNumbers()[index] - store.winCounts()[index];
+    return QString::number(static_cast<long long>(left > 0 ? left : 0));
+}
+
+void ControlWindow::fillPrizes() {
+    m_prizes->setColumnCount(static_cast<int>(m_columns.size()));
+    m_prizes->setRowCount(draw::kSlotCount);
+    QStringList headers;
+    for (const Column& column : m_columns) {
+        headers << column.header;
+    }
+    m_prizes->setHorizontalHeaderLabels(headers);
+    if (!isVisible()) {
+        return;
+    }
+    for (int row = 0; row < draw::kSlotCount; ++row) {
+        for (int c = 0; c < static_cast<int>(m_columns.size()); ++c) {
+            m_prizes->setItem(
+                row, c, new QTableWidgetItem(m_columns[static_cast<size_t>(c)].text(row + 1)));
+        }
+    }
+}
+
+void ControlWindow::fillLog() {
+    std::vector<drawlog::Entry> entries;
+    if (drawlog::read(m_stage.drawRecords().logPath(), entries)) {
+        return;
+    }
+    m_log->clear();
+    const size_t first = entries.size() > kLogLines ? entries.size() - kLogLines : 0;
+    for (size_t i = first; i < entries.size(); ++i) {
+        m_log->appendPlainText(logLine(entries[i]));
+    }
+}
+
+bool ControlWindow::forwardKey(QKeyEvent* event) {
+    const int key = event->key();
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier ||
+        !(ClickerKeys::isDrawKey(key) || ClickerKeys::isBlankKey(key) || key == Qt::Key_Space)) {
+        return false;
+    }
+    QKeyEvent copy(event->type(), key, event->modifiers(), event->text(), event->isAutoRepeat());
+    QCoreApplication::sendEvent(m_stage.components().drawButton, &copy);
+    followTheDraw();
+    return true;
+}
+
+void ControlWindow::keyPressEvent(QKeyEvent* event) {
+    if (!forwardKey(event)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ControlWindow::keyReleaseEvent(QKeyEvent* event) {
+    if (!forwardKey(event)) {
+        QWidget::keyReleaseEvent(event);
+    }
+}
+
+}  // namespace rotafor

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+namespace rotafor {
+class StageWindow;
+
+// The operator's view while the stage fills another screen (a projector): on the main
+// screen, 开始/停止, what the draw is doing, the last winner, the stock left per prize, the
+// last lines of the draw log and the stage's menu. The remote's keys work here as on the stage.
+class ControlWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ControlWindow(StageWindow& stage);
+
+    // One more column of the prize table: its header and the text for each slot (1..8).
+    void addPrizeColumn(const QString& header, std::function<QString(int slot)> text);
+    QTableWidget* prizeTable() const { return m_prizes; }
+
+    // Reads the stock and the log again.
+    void refresh();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Column {
+        QString header;
+        std::function<QString(int)> text;
+    };
+
+    void followTheDraw();
+    void fillPrizes();
+    void fillLog();
+    bool forwardKey(QKeyEvent* event);
+    QString stockText(int slot) const;
+
+    StageWindow& m_stage;
+    QPushButton* m_startStop;
+    QLabel* m_state;
+    QLabel* m_lastWinner;
+    QTableWidget* m_prizes;
+    QPlainTextEdit* m_log;
+    QTimer* m_follower;
+    std::vector<Column> m_columns;
+};
+
+}  // namespace rotafor
