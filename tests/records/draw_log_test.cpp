@@ -6,6 +6,7 @@
 #include "draw/prize_draw.h"
 #include "framework/text/gbk.h"
 #include "records/logged_draw_records.h"
+#include "support/draw_log_fixtures.h"
 #include "support/temp_dir.h"
 #include "tests/draw/fixed_clock.h"
 
@@ -14,19 +15,12 @@ namespace {
 
 using drawlog::Entry;
 using drawlog::Kind;
+using testing::FixedWallClock;
+using testing::kBom;
+using testing::kHeaderLine;
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
-
-class FixedWallClock final : public drawlog::WallClock {
-public:
-    drawlog::LocalTime now() override { return time; }
-    drawlog::LocalTime time{2026, 5, 1, 14, 3, 9, 480};
-};
-
-const std::string kBom = "\xEF\xBB\xBF";
-const std::string kHeaderLine =
-    "序号,时间,奖项,方式,剩余数量,指定结果,记录,补记,奖品名称,奖品价值,原因\r\n";
 
 TEST(DrawLogLine, formatsEveryField) {
     struct Case {

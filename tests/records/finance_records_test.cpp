@@ -14,6 +14,7 @@
 #include "records/log_times.h"
 #include "records/logged_draw_records.h"
 #include "records/new_event.h"
+#include "support/draw_log_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace rotafor {
@@ -21,17 +22,14 @@ namespace {
 
 using drawlog::Entry;
 using drawlog::Kind;
+using testing::FixedWallClock;
+using testing::kBom;
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
-class FixedWallClock final : public drawlog::WallClock {
-public:
-    drawlog::LocalTime now() override { return time; }
-    drawlog::LocalTime time{2026, 12, 13, 20, 15, 3, 480};
-};
-
-const std::string kBom = "\xEF\xBB\xBF";
+// An evening of the event, eight hours east of UTC.
+const drawlog::LocalTime kEventEvening{2026, 12, 13, 20, 15, 3, 480};
 
 TEST(CsvFields, quotedFieldsComeBackAsTheyWere) {
     const std::vector<std::string> fields = {"", "平板电脑", "a,b", "say \"hi\"", "\"", ",,"};
@@ -84,7 +82,7 @@ class FinanceRecords : public ::testing::Test {
 protected:
     TempDir dir;
     settings::SettingsStore store{dir.path()};
-    FixedWallClock clock;
+    FixedWallClock clock{kEventEvening};
     settings::LoggedDrawRecords records{store, clock};
 
     void writeSettings(const std::string& utf8) const {
