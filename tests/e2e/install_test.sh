@@ -68,9 +68,12 @@ exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb gave no display number"
+# The number is whole once its line has ended; the server is ready once it answers.
+for _ in $(seq 300); do [ "$(wc -l <"$work/display")" -ge 1 ] && break; sleep 0.1; done
+[ "$(wc -l <"$work/display")" -ge 1 ] || fail "Xvfb gave no display number"
 export DISPLAY=":$(cat "$work/display")"
+for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X display $DISPLAY does not answer"
 
 QT_QPA_PLATFORM=xcb "$rotafor" >"$work/rotafor.log" 2>&1 &
 rotafor_pid=$!
