@@ -202,15 +202,16 @@ std::string formatLine(const Entry& entry) {
 }
 
 std::string identity(const Entry& entry) {
-    switch (entry.kind) {
-        case Kind::Win:
-            return "W" + std::to_string(entry.drawNumber);
-        case Kind::Undo:
-            return "U" + std::to_string(entry.drawNumber);
-        case Kind::Clear:
-            return "C" + std::to_string(entry.drawNumber) + "@" + entry.time;
+    // Built from a character: GCC 12 warns falsely (-Wrestrict) on a string made from a
+    // literal and then appended to.
+    const char tag = entry.kind == Kind::Win ? 'W' : entry.kind == Kind::Undo ? 'U' : 'C';
+    std::string id(1, tag);
+    id += std::to_string(entry.drawNumber);
+    if (entry.kind == Kind::Clear) {
+        id += '@';
+        id += entry.time;
     }
-    return {};
+    return id;
 }
 
 std::optional<Entry> parseLine(std::string_view line) {

@@ -40,7 +40,8 @@ std::string temporaryNameFor(const std::string& path) {
 // The writer's process id in a temporary name made by temporaryNameFor, or 0 when `entry`
 // is not one for `fileName`.
 pid_t writerOfTemporaryFile(std::string_view entry, std::string_view fileName) {
-    const std::string prefix = "." + std::string(fileName) + ".tmp";
+    std::string prefix(".");
+    prefix.append(fileName).append(".tmp");
     if (entry.substr(0, prefix.size()) != prefix) {
         return 0;
     }
