@@ -12,6 +12,7 @@ rotafor=$1
 shots=${2:-}
 
 source "$(dirname "$(readlink -f "$0")")/e2e_session.sh"
+source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
 
 for tool in Xorg xrandr xdotool xwd xwininfo convert; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -45,29 +46,11 @@ EndSection
 CONF
 
 scenario="start Xorg"
-display=""
-for number in 71 72 73 74 75 76 77 78 79; do
-    [ -e "/tmp/.X$number-lock" ] && continue
-    Xorg ":$number" -config "$work/xorg.conf" -noreset -nolisten tcp -logfile "$work/xorg.log" \
-        >/dev/null 2>&1 &
-    xorg_pid=$!
-    for ((i = 0; i < 100; i++)); do
-        if DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then
-            display=":$number"
-            break 2
-        fi
-        kill -0 "$xorg_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill "$xorg_pid" 2>/dev/null || true
-    wait "$xorg_pid" 2>/dev/null || true
-done
-if [ -z "$display" ]; then
+if ! start_x_server 150 "$work/xorg.out" Xorg -config "$work/xorg.conf" -logfile "$work/xorg.log"; then
     echo "SKIP: Xorg with the dummy driver could not start here"
     exit 77
 fi
-pids+=("$xorg_pid")
-export DISPLAY=$display
+pids+=("$x_server_pid")
 
 xrandr --newmode 1280x720_e2e 74.25 1280 1390 1430 1650 720 725 730 750 >/dev/null 2>&1 || true
 xrandr --addmode DUMMY1 1280x720 2>/dev/null || xrandr --addmode DUMMY1 1280x720_e2e
