@@ -41,7 +41,7 @@ printf '[zbt]\r\n一=1000\r\n二=1000\r\n三=1000\r\n四=1000\r\n五=1000\r\n六
     iconv -f UTF-8 -t GBK >"$data/config.a"
 QT_QPA_PLATFORM=xcb "$rotafor" --data-dir "$data" >"$work/rotafor.log" 2>&1 &
 rotafor_pid=$!
-pids+=($rotafor_pid)
+pids+=("$rotafor_pid")
 
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 shown() { [ -n "$(window_named "$1")" ]; }
@@ -139,8 +139,9 @@ draw_with_remote() {
     for ((i = 0; i < 50; i++)); do
         if wins_are $((before + 1)); then
             keep "after-$1"
-            # The quiet second after the win, in which the remote's keys are taken by nobody.
-            sleep 1.2
+            # The quiet second after the win, in which the remote's keys are taken by nobody,
+            # ends while the next try opens its windows.
+            sleep 0.3
             return 0
         fi
         sleep 0.1

@@ -46,7 +46,7 @@ printf '[zbt]\r\n一=1000\r\n二=1000\r\n三=1000\r\n四=1000\r\n五=1000\r\n六
     iconv -f UTF-8 -t GBK >"$data/config.a"
 QT_QPA_PLATFORM=xcb "$rotafor" --data-dir "$data" >"$work/rotafor.log" 2>&1 &
 rotafor_pid=$!
-pids+=($rotafor_pid)
+pids+=("$rotafor_pid")
 
 size_of() { [ "$1" = 0 ] && echo "$laptop" || echo "$projector"; }
 # The visible window named $2 on X screen $1.
@@ -58,7 +58,8 @@ geometry_of() {
 }
 # The stage is mapped over the whole of X screen $1, and no stage shows on the other.
 stage_fills() {
-    local id size=$(size_of "$1")
+    local id size
+    size=$(size_of "$1")
     id=$(window_on "$1" '^Rotafor [0-9]')
     [ -n "$id" ] && [ "$(geometry_of "$id")" = "0 0 ${size%x*} ${size#*x} IsViewable" ] &&
         [ -z "$(window_on $((1 - $1)) '^Rotafor [0-9]')" ]
@@ -79,14 +80,16 @@ lit_in() {
 }
 # Most of X screen $1 is lit: the stage's background and wheel are drawn on it.
 screen_drawn() {
-    local size=$(size_of "$1")
+    local size
+    size=$(size_of "$1")
     shot "$1"
     [ "$(lit_in "${size}+0+0")" -gt $((${size%x*} * ${size#*x} / 2)) ]
 }
 # Nothing of Rotafor on X screen $1: no visible window, and the screen black but for the
 # mouse pointer (the frame buffer holds it).
 screen_dark() {
-    local size=$(size_of "$1")
+    local size
+    size=$(size_of "$1")
     [ -z "$(xdotool search --screen "$1" --onlyvisible --pid "$rotafor_pid" 2>/dev/null)" ] &&
         shot "$1" && [ "$(lit_in "${size}+0+0")" -lt 500 ]
 }
@@ -114,7 +117,8 @@ keep start
 # 显示屏 through the stage's menu, opened by a right click on the stage; the menu opens on the
 # laptop. From the bottom: 退出, 新活动, 中奖记录, 显示屏; its items are the two X screens.
 switch_screen() {
-    local size=$(size_of "$at") before
+    local size before
+    size=$(size_of "$at")
     before=$(xdotool search --onlyvisible --pid "$rotafor_pid" 2>/dev/null | wc -l)
     xdotool mousemove --screen "$at" 20 $((${size#*x} - 20)) click 3
     menu_open() { [ "$(xdotool search --onlyvisible --pid "$rotafor_pid" 2>/dev/null | wc -l)" -gt "$before" ]; }

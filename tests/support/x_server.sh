@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Starts an X server of the test's own and waits until it answers (sourced by the scripts
 # that need a real display, not run).
 #
