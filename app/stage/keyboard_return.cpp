@@ -12,6 +12,10 @@ namespace {
 
 // Long enough for a window manager to have moved the focus after a window closed.
 constexpr int kSettleMilliseconds = 100;
+// A window manager ignores an activation asked before it has taken on the window (the stage
+// mapped again on another screen), so it is asked again a few times.
+constexpr int kAttempts = 5;
+constexpr int kRetryMilliseconds = 200;
 
 }  // namespace
 
@@ -33,18 +37,22 @@ KeyboardReturn::KeyboardReturn(QWidget* stage, QWidget* focusTarget)
 }
 
 bool KeyboardReturn::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Hide && watched != m_stage && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow()) {
+    // Another window of the program closing, or the stage shown again on another screen.
+    const bool otherWindowHidden = event->type() == QEvent::Hide && watched != m_stage &&
+                                   watched->isWidgetType() &&
+                                   static_cast<QWidget*>(watched)->isWindow();
+    const bool stageShown = event->type() == QEvent::Show && watched == m_stage;
+    if (otherWindowHidden || stageShown) {
         checkSoon();
     }
     return QObject::eventFilter(watched, event);
 }
 
 void KeyboardReturn::checkSoon() {
-    QTimer::singleShot(kSettleMilliseconds, this, &KeyboardReturn::takeBackIfNobodyHasIt);
+    QTimer::singleShot(kSettleMilliseconds, this, [this] { takeBackIfNobodyHasIt(kAttempts); });
 }
 
-void KeyboardReturn::takeBackIfNobodyHasIt() {
+void KeyboardReturn::takeBackIfNobodyHasIt(int attemptsLeft) {
     if (!m_stage->isVisible() || QApplication::activeModalWidget() != nullptr ||
         QApplication::activePopupWidget() != nullptr) {
         return;
@@ -55,6 +63,10 @@ void KeyboardReturn::takeBackIfNobodyHasIt() {
     }
     m_stage->activateWindow();
     m_focusTarget->setFocus(Qt::OtherFocusReason);
+    if (attemptsLeft > 1) {
+        QTimer::singleShot(kRetryMilliseconds, this,
+                           [this, attemptsLeft] { takeBackIfNobodyHasIt(attemptsLeft - 1); });
+    }
 }
 
 }  // namespace rotafor

@@ -22,7 +22,7 @@ protected:
 
 private:
     void checkSoon();
-    void takeBackIfNobodyHasIt();
+    void takeBackIfNobodyHasIt(int attemptsLeft);
 
     QWidget* m_stage;
     QWidget* m_focusTarget;

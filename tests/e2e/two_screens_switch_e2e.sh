@@ -133,15 +133,25 @@ switch_screen() {
     wait_for "the stage over X screen $at" 100 stage_fills "$at"
     wait_for "the stage drawn on X screen $at" 100 screen_drawn "$at"
 }
-# The X keyboard focus is on the stage: the move gave it the keyboard, with no click.
+# The X keyboard focus is on the stage, or on the control window that passes the remote's
+# keys to it: the move left the keyboard with the program, with no click.
 stage_has_keyboard() {
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(window_on "$at" '^Rotafor [0-9]')" ]
+    local focus
+    focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
+    [ "$focus" = "$(window_on "$at" '^Rotafor [0-9]')" ] ||
+        { [ "$at" = 1 ] && [ "$focus" = "$(window_on 0 '^抽奖控制')" ]; }
 }
 # PageDown to start and to stop: the win is one more line of the draw log.
 draw_with_pagedown() {
     local before
     before=$(log_lines)
-    wait_for "the keyboard on the stage" 50 stage_has_keyboard
+    local i
+    for ((i = 0; i < 50; i++)); do
+        stage_has_keyboard && break
+        sleep 0.1
+    done
+    stage_has_keyboard ||
+        fail "the keyboard is not on the stage or the control window after the move (on: $(xdotool getwindowfocus getwindowname 2>&1))"
     xdotool key Next
     sleep 0.5
     xdotool key Next
