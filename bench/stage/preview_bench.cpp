@@ -66,7 +66,6 @@ Ticks spin(StageWindow& stage, int ticks, const std::function<void()>& eachTick)
             lastWall = nowWall;
             lastCpu = nowCpu;
             if (++seen > ticks) {
-                timer->stop();
                 loop.quit();
                 return;
             }
@@ -77,8 +76,16 @@ Ticks spin(StageWindow& stage, int ticks, const std::function<void()>& eachTick)
     stage.drawControl().startRequest();
     loop.exec();
     QObject::disconnect(connection);
-    stage.drawControl().stopRequest();
-    stage.drawControl().endShow();
+    // The stop runs its last ticks down; then the show is ended, so the next draw can start.
+    DrawControl& control = stage.drawControl();
+    control.stopRequest();
+    while (control.isRunning()) {
+        runEventLoopFor(50);
+    }
+    while (control.isShowingWin()) {
+        control.endShow();
+        runEventLoopFor(50);
+    }
     runEventLoopFor(600);
     Ticks result;
     result.intervalP50 = percentile(interval, 0.5);
