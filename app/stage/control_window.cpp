@@ -1,5 +1,7 @@
 #include "app/stage/control_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,6 +20,7 @@
 #include "app/stage/stage_window.h"
 #include "draw/draw_control.h"
 #include "framework/dialogs/dialog_frame.h"
+#include "framework/screen/screen.h"
 #include "records/draw_log.h"
 
 namespace rotafor {
@@ -95,7 +99,10 @@ ControlWindow::ControlWindow(StageWindow& stage)
     layout->addWidget(m_prizes, 1);
     layout->addWidget(new QLabel(QStringLiteral("最近的中奖记录："), this));
     layout->addWidget(m_log);
-    resize(420, 760);
+    // A laptop of 768 lines keeps the window whole, title bar and all.
+    const QScreen* laptop = services::operatorScreen();
+    const int room = laptop != nullptr ? laptop->availableGeometry().height() - 60 : 760;
+    resize(420, std::clamp(room, 560, 760));
 
     addPrizeColumn(QStringLiteral("奖品"),
                    [](int slot) { return QStringLiteral("第%1号").arg(slot); });
