@@ -13,9 +13,9 @@ void fitStageToScreen(StageWindow& stage);
 // The same, telling nobody when the layout could not be stored.
 std::error_code layOutForScreen(StageWindow& stage);
 
-// A first start: none of the keys the fit stores is set, so the stage would show the layout
-// designed for an 800 by 600 screen. One key set (a position, the size steps or the winner
-// picture's size) means the operator laid the stage out, and it is kept as stored.
+// A first start: none of the keys the fit stores is set, so the stage would show its designed
+// layout, a 400-pixel wheel in the top middle of any screen. One key set (a position, the size
+// steps or the winner picture's size) means the operator laid the stage out: it is kept.
 bool noLayoutStored(const settings::SettingsStore& store);
 
 }  // namespace rotafor
