@@ -19,6 +19,7 @@
 #include "draw/draw_control.h"
 #include "draw/fireworks/firework_effect.h"
 #include "draw/fireworks/firework_widget.h"
+#include "draw/stage_fit.h"
 #include "framework/dialogs/dialog_frame.h"
 #include "framework/dialogs/scoped_hooks.h"
 #include "framework/widgets/interval_timer.h"
@@ -299,6 +300,11 @@ private slots:
         QCOMPARE(stage->geometry(), geometry);
         // The titles span the stage's own screen.
         QCOMPARE(stage->components().mainTitle->width(), geometry.width());
+        // A first start is laid out for the screen the stage opens on.
+        const draw::StageFit fit =
+            draw::fitStage({{geometry.width(), geometry.height()}, 110, 70, {200, 160}});
+        QCOMPARE(stage->components().wheel->geometry(),
+                 QRect(fit.wheel.left, fit.wheel.top, fit.wheel.width, fit.wheel.height));
     }
 };
 
