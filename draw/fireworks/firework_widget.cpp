@@ -20,11 +20,10 @@ constexpr double kLongestFrameSeconds = 0.1;
 QRegion changedSparkCells(const Simulation& simulation, float brightness, QPoint showOrigin,
                           const QRect& view, QRegion& painted) {
     const QRegion cells =
-        brightness <= 0 ? QRegion()
-                        : coveredCells(simulation.particles(),
-                                       QSize(simulation.width(), simulation.height()), kCellSize)
-                                  .translated(showOrigin) &
-                              view;
+        coveredCells(simulation.particles(), QSize(simulation.width(), simulation.height()),
+                     kCellSize, brightness)
+            .translated(showOrigin) &
+        view;
     // Cells that lost their sparks must be cleared as well.
     const QRegion changed = cells | painted;
     painted = cells;

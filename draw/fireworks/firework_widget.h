@@ -89,7 +89,7 @@ private:
 
 // The region a view of a show must repaint to follow its sparks from the last
 // frame to this one; `painted` holds the cells of the last frame and is moved on.
-// A show dimmed to nothing covers no cells.
+// Sparks too faint to be drawn, and a show dimmed to nothing, cover no cells.
 QRegion changedSparkCells(const Simulation& simulation, float brightness, QPoint showOrigin,
                           const QRect& view, QRegion& painted);
 
