@@ -200,7 +200,8 @@ FirstBurst firstBurstOn(int width, int height) {
     FirstBurst seen;
     runUntil(simulation, burst + 1.0, [&](const Simulation& s) {
         for (const Particle& p : s.particles()) {
-            if (p.kind == ParticleKind::Star && std::abs(p.x - first.burstX) < width / 3.0f) {
+            if (p.kind == ParticleKind::Star &&
+                std::abs(p.x - first.burstX) < static_cast<float>(width) / 3) {
                 seen.reach =
                     std::max(seen.reach, std::hypot(p.x - first.burstX, p.y - first.burstY));
                 seen.largestStar = std::max(seen.largestStar, p.size);
@@ -217,15 +218,18 @@ struct GrowthCase {
     float size;
 };
 
+std::string growthName(const testing::TestParamInfo<GrowthCase>& screen) {
+    return std::to_string(screen.param.width) + "x" + std::to_string(screen.param.height);
+}
+
 class ScreenGrowth : public testing::TestWithParam<GrowthCase> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ScreenGrowth,
-    testing::Values(GrowthCase{960, 540, 0.5f, 0.5f}, GrowthCase{1920, 1080, 1, 1},
-                    GrowthCase{3840, 2160, 2, std::sqrt(2.0f)}, GrowthCase{7680, 4320, 4, 2}),
-    [](const testing::TestParamInfo<GrowthCase>& info) {
-        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-    });
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenGrowth,
+                         testing::Values(GrowthCase{960, 540, 0.5f, 0.5f},
+                                         GrowthCase{1920, 1080, 1, 1},
+                                         GrowthCase{3840, 2160, 2, std::sqrt(2.0f)},
+                                         GrowthCase{7680, 4320, 4, 2}),
+                         growthName);
 
 // The show spreads over any screen alike; beyond the design screen the sparks grow with the
 // square root of its side, so that the pixels a frame paints do not grow with its area.
