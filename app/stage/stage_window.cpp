@@ -130,8 +130,8 @@ std::array<QByteArray, draw::kSlotCount> StageWindow::prizePictures() const {
     return pictures;
 }
 
-void StageWindow::setBackgroundPicture(const QByteArray& bytes) {
-    m_background = bytes;
+void StageWindow::setBackgroundPicture(const PictureSource& source) {
+    m_background = source;
     update();
 }
 
@@ -254,7 +254,7 @@ void StageWindow::moveToScreen(QScreen* target) {
 
 void StageWindow::chooseStyle(int style) {
     m_menu->checkStyle(style);
-    m_components.wheelBackground->setPicture(wheelStylePicture(style));
+    m_components.wheelBackground->setPicture(wheelStyleSource(style));
     m_settings.writeWheelStyle(style);
 }
 

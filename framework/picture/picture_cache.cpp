@@ -12,15 +12,13 @@ namespace {
 // Shown sizes kept per picture: the ring, the winner and a resize or two.
 constexpr qsizetype kShownPerPicture = 4;
 
-bool sameBuffer(const QByteArray& a, const QByteArray& b) {
-    return a.constData() == b.constData() && a.size() == b.size();
-}
-
 // Decodes at a size that covers `need` (the picture's own size when need is invalid), then
 // shrinks what the decoder's scaling left larger than needed.
-PictureCache::Decoded decode(const QByteArray& data, QSize need) {
+PictureCache::Decoded decode(const PictureSource& source, QSize need) {
     PictureCache::Decoded decoded;
-    decoded.data = data;
+    decoded.source = source;
+    // A file is read here, once, and its bytes go when the decode is done.
+    const QByteArray data = source.bytes();
     QImage image = need.isValid() ? decodePicture(data, need) : decodePicture(data);
     if (image.isNull()) {
         decoded.failed = true;
@@ -42,7 +40,7 @@ PictureCache::Decoded decode(const QByteArray& data, QSize need) {
 }  // namespace
 
 struct PictureCache::Pending {
-    QByteArray data;
+    PictureSource source;
     QSize need;
 };
 
@@ -68,20 +66,28 @@ QSize PictureCache::decodeSizeFor(QSize size) const {
     return size.expandedTo(m_keepAtLeast.isValid() ? m_keepAtLeast : QSize(0, 0));
 }
 
-qsizetype PictureCache::find(const QByteArray& data) const {
+qsizetype PictureCache::find(const PictureSource& source) const {
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (sameBuffer(m_entries.at(i).data, data)) {
-            return i;
-        }
-    }
-    // A fresh copy of bytes seen before: compare contents only where the lengths agree.
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const QByteArray& known = m_entries.at(i).data;
-        if (known.size() == data.size() && known == data) {
+        if (m_entries.at(i).source == source) {
             return i;
         }
     }
     return -1;
+}
+
+qsizetype PictureCache::heldBytes() const {
+    qsizetype bytes = 0;
+    for (const Decoded& entry : m_entries) {
+        if (entry.source.holdsBytes()) {
+            bytes += entry.source.bytes().size();
+        }
+    }
+    for (const Pending& pending : m_pending) {
+        if (pending.source.holdsBytes()) {
+            bytes += pending.source.bytes().size();
+        }
+    }
+    return bytes;
 }
 
 QImage PictureCache::shownAt(qsizetype index, QSize size) {
@@ -109,7 +115,7 @@ QImage PictureCache::shownAt(qsizetype index, QSize size) {
 
 void PictureCache::store(Decoded decoded) {
     ++m_decodeCount;
-    const qsizetype known = find(decoded.data);
+    const qsizetype known = find(decoded.source);
     if (known >= 0) {
         // A larger decode of a picture already shown: the sizes shown so far stay as they are.
         decoded.shown = m_entries.at(known).shown;
@@ -121,23 +127,23 @@ void PictureCache::store(Decoded decoded) {
     }
 }
 
-QImage PictureCache::picture(const QByteArray& data, QSize size) {
-    if (data.isEmpty() || (size.isValid() && size.isEmpty())) {
+QImage PictureCache::picture(const PictureSource& source, QSize size) {
+    if (source.isEmpty() || (size.isValid() && size.isEmpty())) {
         return {};
     }
-    const qsizetype known = find(data);
+    const qsizetype known = find(source);
     if (known >= 0 && m_entries.at(known).serves(size)) {
         return shownAt(known, size);
     }
-    store(decode(data, decodeSizeFor(size)));
+    store(decode(source, decodeSizeFor(size)));
     return shownAt(0, size);
 }
 
-std::optional<QImage> PictureCache::pictureWhenReady(const QByteArray& data, QSize size) {
-    if (data.isEmpty() || (size.isValid() && size.isEmpty())) {
+std::optional<QImage> PictureCache::pictureWhenReady(const PictureSource& source, QSize size) {
+    if (source.isEmpty() || (size.isValid() && size.isEmpty())) {
         return QImage();
     }
-    const qsizetype known = find(data);
+    const qsizetype known = find(source);
     if (known >= 0 && m_entries.at(known).serves(size)) {
         return shownAt(known, size);
     }
@@ -146,16 +152,15 @@ std::optional<QImage> PictureCache::pictureWhenReady(const QByteArray& data, QSi
         const bool large =
             !pending.need.isValid() || (need.isValid() && pending.need.width() >= need.width() &&
                                         pending.need.height() >= need.height());
-        if (large && (sameBuffer(pending.data, data) ||
-                      (pending.data.size() == data.size() && pending.data == data))) {
+        if (large && pending.source == source) {
             return std::nullopt;
         }
     }
-    m_pending.append({data, need});
+    m_pending.append({source, need});
     auto* watcher = new QFutureWatcher<Decoded>(this);
-    connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, data, need] {
+    connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, source, need] {
         for (qsizetype i = 0; i < m_pending.size(); ++i) {
-            if (sameBuffer(m_pending.at(i).data, data) && m_pending.at(i).need == need) {
+            if (m_pending.at(i).source == source && m_pending.at(i).need == need) {
                 m_pending.removeAt(i);
                 break;
             }
@@ -164,7 +169,7 @@ std::optional<QImage> PictureCache::pictureWhenReady(const QByteArray& data, QSi
         watcher->deleteLater();
         emit pictureReady();
     });
-    watcher->setFuture(QtConcurrent::run(decode, data, need));
+    watcher->setFuture(QtConcurrent::run(decode, source, need));
     return std::nullopt;
 }
 

@@ -8,15 +8,18 @@
 #include <QObject>
 #include <QSize>
 
+#include "framework/picture/picture_source.h"
+
 namespace rotafor {
 
-// Keeps decoded pictures so that the same bytes are decoded once, whatever sizes they are
-// shown at: each picture is decoded once, large enough for every size it is shown at (at
-// least the size given to keepLargeEnoughFor()), and the shown sizes are scaled down from that
-// decode. Entries are matched by content; bytes that share one buffer (the same file read once
-// and handed around) are matched without looking at the content. Least recently used pictures
-// go first. Use it from the GUI thread; decodes asked for in the background run on Qt
-// Concurrent's thread pool.
+// Keeps decoded pictures so that the same picture is decoded once, whatever sizes it is shown
+// at: each picture is decoded once, large enough for every size it is shown at (at least the
+// size given to keepLargeEnoughFor()), and the shown sizes are scaled down from that decode.
+// A picture file is matched by its path and identity and read only to be decoded (on the
+// worker thread for a background decode); its bytes are not kept. Bytes held in memory are
+// matched by content, and bytes that share one buffer without looking at the content. Least
+// recently used pictures go first. Use it from the GUI thread; decodes asked for in the
+// background run on Qt Concurrent's thread pool.
 class PictureCache : public QObject {
     Q_OBJECT
 
@@ -29,12 +32,13 @@ public:
     ~PictureCache() override;
 
     // The picture stretched to exactly size (scaled smoothly), or in its own size when size is
-    // invalid. A null image when data is empty or does not decode; failures are cached too.
-    QImage picture(const QByteArray& data, QSize size = {});
+    // invalid. A null image when there is no picture or it does not decode; failures are cached
+    // too.
+    QImage picture(const PictureSource& source, QSize size = {});
 
     // Like picture() when the decode is at hand; otherwise starts decoding on a worker thread
     // and gives nothing: pictureReady() follows when it is done.
-    std::optional<QImage> pictureWhenReady(const QByteArray& data, QSize size);
+    std::optional<QImage> pictureWhenReady(const PictureSource& source, QSize size);
 
     // Decodes from now on keep at least this size, so that a picture shown at this size and at
     // smaller ones is decoded once. The empty size (the default) keeps only what is asked for.
@@ -42,6 +46,10 @@ public:
 
     // How many decodes were made, in the foreground and the background.
     int decodeCount() const { return m_decodeCount; }
+
+    // The picture bytes the kept pictures hold: those of pictures given as bytes; a picture
+    // file's bytes are never kept.
+    qsizetype heldBytes() const;
 
     void clear();
     qsizetype capacity() const { return m_capacity; }
@@ -58,7 +66,7 @@ signals:
 private:
     struct Pending;
 
-    qsizetype find(const QByteArray& data) const;
+    qsizetype find(const PictureSource& source) const;
     QSize decodeSizeFor(QSize size) const;
     QImage shownAt(qsizetype index, QSize size);
     void store(Decoded decoded);
@@ -76,7 +84,7 @@ struct PictureCache::Decoded {
         QSize size;
         QImage image;
     };
-    QByteArray data;
+    PictureSource source;
     QImage image;
     bool failed = false;
     bool complete = false;  // in its own size: serves every shown size
