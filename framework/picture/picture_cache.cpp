@@ -5,6 +5,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "framework/picture/picture_decoder.h"
+#include "framework/picture/picture_disk_cache.h"
 
 namespace rotafor {
 namespace {
@@ -13,10 +14,20 @@ namespace {
 constexpr qsizetype kShownPerPicture = 4;
 
 // Decodes at a size that covers `need` (the picture's own size when need is invalid), then
-// shrinks what the decoder's scaling left larger than needed.
-PictureCache::Decoded decode(const PictureSource& source, QSize need) {
+// shrinks what the decoder's scaling left larger than needed. A picture kept on disk for the
+// same file and size is taken instead, and a new decode is kept there.
+PictureCache::Decoded decode(const PictureSource& source, QSize need,
+                             const std::shared_ptr<const PictureDiskCache>& disk) {
     PictureCache::Decoded decoded;
     decoded.source = source;
+    if (disk) {
+        if (std::optional<PictureDiskCache::Kept> kept = disk->load(source, need)) {
+            decoded.image = std::move(kept->image);
+            decoded.complete = kept->complete;
+            decoded.fromDisk = true;
+            return decoded;
+        }
+    }
     // A file is read here, once, and its bytes go when the decode is done.
     const QByteArray data = source.bytes();
     QImage image = need.isValid() ? decodePicture(data, need) : decodePicture(data);
@@ -34,6 +45,9 @@ PictureCache::Decoded decode(const PictureSource& source, QSize need) {
         }
     }
     decoded.image = image;
+    if (disk) {
+        disk->save(source, need, {image, decoded.complete});
+    }
     return decoded;
 }
 
@@ -114,7 +128,7 @@ QImage PictureCache::shownAt(qsizetype index, QSize size) {
 }
 
 void PictureCache::store(Decoded decoded) {
-    ++m_decodeCount;
+    ++(decoded.fromDisk ? m_diskLoadCount : m_decodeCount);
     const qsizetype known = find(decoded.source);
     if (known >= 0) {
         // A larger decode of a picture already shown: the sizes shown so far stay as they are.
@@ -135,7 +149,7 @@ QImage PictureCache::picture(const PictureSource& source, QSize size) {
     if (known >= 0 && m_entries.at(known).serves(size)) {
         return shownAt(known, size);
     }
-    store(decode(source, decodeSizeFor(size)));
+    store(decode(source, decodeSizeFor(size), m_disk));
     return shownAt(0, size);
 }
 
@@ -169,8 +183,12 @@ std::optional<QImage> PictureCache::pictureWhenReady(const PictureSource& source
         watcher->deleteLater();
         emit pictureReady();
     });
-    watcher->setFuture(QtConcurrent::run(decode, source, need));
+    watcher->setFuture(QtConcurrent::run(decode, source, need, m_disk));
     return std::nullopt;
+}
+
+void PictureCache::keepDecodedOnDisk(const QString& directory) {
+    m_disk = directory.isEmpty() ? nullptr : std::make_shared<const PictureDiskCache>(directory);
 }
 
 void PictureCache::clear() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 #include "framework/picture/picture_source.h"
 
 namespace rotafor {
+
+class PictureDiskCache;
 
 // Keeps decoded pictures so that the same picture is decoded once, whatever sizes it is shown
 // at: each picture is decoded once, large enough for every size it is shown at (at least the
@@ -44,8 +47,15 @@ public:
     // smaller ones is decoded once. The empty size (the default) keeps only what is asked for.
     void keepLargeEnoughFor(QSize size);
 
-    // How many decodes were made, in the foreground and the background.
+    // Pictures of files decoded from now on are kept in this folder, and taken from it instead
+    // of being decoded again, also by later runs (see PictureDiskCache). An empty path keeps
+    // nothing on disk (the default).
+    void keepDecodedOnDisk(const QString& directory);
+
+    // How many decodes were made, in the foreground and the background, and how many pictures
+    // were taken from the disk instead.
     int decodeCount() const { return m_decodeCount; }
+    int diskLoadCount() const { return m_diskLoadCount; }
 
     // The picture bytes the kept pictures hold: those of pictures given as bytes; a picture
     // file's bytes are never kept.
@@ -76,6 +86,8 @@ private:
     QList<Decoded> m_entries;  // most recently used first
     QList<Pending> m_pending;
     int m_decodeCount = 0;
+    int m_diskLoadCount = 0;
+    std::shared_ptr<const PictureDiskCache> m_disk;
 };
 
 // A picture decoded once and the sizes shown from it.
@@ -88,7 +100,8 @@ struct PictureCache::Decoded {
     QImage image;
     bool failed = false;
     bool complete = false;  // in its own size: serves every shown size
-    QList<Shown> shown;     // most recently used first
+    bool fromDisk = false;
+    QList<Shown> shown;  // most recently used first
 
     bool serves(QSize size) const;
 };
