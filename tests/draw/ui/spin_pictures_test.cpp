@@ -143,6 +143,49 @@ private slots:
         QVERIFY(isNear(centreOf(m_stage->components().winner), Qt::red));
         QCOMPARE(PictureCache::shared().decodeCount(), decodes);
     }
+
+    void theStageHoldsNoPictureFileBytes() {
+        spinTo(8);
+        spinTo(1);
+        QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(slot(8)), kSlotColours[7]), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(m_stage->components().winner), Qt::red), 5000);
+        const StageComponents& c = m_stage->components();
+        QList<PictureBox*> boxes = {c.winner, c.wheelBackground};
+        for (PictureBox* box : c.prizeSlots) {
+            boxes << box;
+        }
+        for (PictureBox* box : boxes) {
+            QVERIFY2(!box->pictureSource().holdsBytes(), qPrintable(box->objectName()));
+        }
+        QVERIFY(slot(2)->pictureSource().isFile());
+        QCOMPARE(PictureCache::shared().heldBytes(), 0);
+    }
+
+    void aDrawStoppedBeforeThePhotosAreDecodedShowsTheWinnersPhoto_data() {
+        QTest::addColumn<int>("ticksBeforeTheStop");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("after three ticks") << 3;
+    }
+    void aDrawStoppedBeforeThePhotosAreDecodedShowsTheWinnersPhoto() {
+        QFETCH(int, ticksBeforeTheStop);
+        m_stage.reset();
+        PictureCache::shared().clear();
+        m_stage = std::make_unique<StageWindow>(m_data->path());
+        m_stage->components().panel.disableEffects->setChecked(true);
+        m_stage->show();
+        control().startRequest();
+        m_stage->components().spinTimer->stop();
+        for (int i = 0; i < ticksBeforeTheStop; ++i) {
+            control().spinTick();
+        }
+        control().stopRequest();
+        control().spinTick();  // the winner lands
+        const int winner = control().currentSlot();
+        QVERIFY(winner >= 1 && winner <= 8);
+        const QColor expected = kSlotColours[winner - 1];
+        QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(m_stage->components().winner), expected), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(slot(winner)), expected), 5000);
+    }
 };
 
 QTEST_MAIN(SpinPicturesTest)
