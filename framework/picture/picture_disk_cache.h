@@ -10,8 +10,9 @@
 
 namespace rotafor {
 
-// Decoded pictures of picture files, kept on disk between runs, so that a large photo shown
-// at the same size is not decoded again at the next start. Each file keeps one picture,
+// Decoded pictures of picture files (and of the pictures built into the program), kept on disk
+// between runs, so that a large photo shown at the same size is not decoded again at the next
+// start. Each file keeps one picture,
 // stored under the file's path with the file's identity and the size it was decoded for: a
 // file that was changed or replaced (another identity) or a box of another size finds nothing
 // and is decoded again, and its new picture replaces the old one. A kept picture that cannot

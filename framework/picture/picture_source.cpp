@@ -1,5 +1,7 @@
 #include "framework/picture/picture_source.h"
 
+#include <QCoreApplication>
+
 #include "framework/files/files.h"
 
 namespace rotafor {
@@ -7,6 +9,15 @@ namespace {
 
 bool isBuiltIn(const QString& path) {
     return path.startsWith(QLatin1Char(':'));
+}
+
+// A built-in picture changes only with the program: the program file's identity is its own.
+std::optional<services::FileIdentity> programIdentity() {
+    static const std::optional<services::FileIdentity> identity =
+        QCoreApplication::instance() != nullptr
+            ? services::FileIdentity::of(QCoreApplication::applicationFilePath())
+            : std::nullopt;
+    return identity;
 }
 
 }  // namespace
@@ -17,6 +28,7 @@ PictureSource PictureSource::file(const QString& path) {
     PictureSource source;
     if (isBuiltIn(path)) {
         source.m_path = path;
+        source.m_identity = programIdentity();
         return source;
     }
     source.m_identity = services::FileIdentity::of(path);

@@ -28,7 +28,8 @@ public:
     bool isFile() const { return !m_path.isEmpty(); }
     bool holdsBytes() const { return !m_bytes.isEmpty(); }
     const QString& path() const { return m_path; }
-    // Who the file was when it was taken; nothing for bytes and built-in pictures.
+    // Who the file was when it was taken (for a built-in picture, the program file's
+    // identity); nothing for bytes.
     const std::optional<services::FileIdentity>& identity() const { return m_identity; }
 
     // The held bytes, or the file's bytes as they are now (read at each call; empty when the

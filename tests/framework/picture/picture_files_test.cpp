@@ -205,6 +205,17 @@ private slots:
         }
     }
 
+    void aBuiltInPictureIsKnownByTheProgramFile() {
+        // A built-in picture changes only with the program, so it may be kept on disk too.
+        const PictureSource builtIn = PictureSource::file(QStringLiteral(":/some/picture.jpg"));
+        QVERIFY(builtIn.isFile());
+        QVERIFY(builtIn.identity().has_value());
+        QVERIFY(builtIn.identity() ==
+                services::FileIdentity::of(QCoreApplication::applicationFilePath()));
+        QVERIFY(builtIn == PictureSource::file(QStringLiteral(":/some/picture.jpg")));
+        QVERIFY(!(builtIn == PictureSource::file(QStringLiteral(":/other/picture.jpg"))));
+    }
+
     void aFileChangedBeforeItsDecodeShowsWhatItHoldsThen() {
         QVERIFY(writeFile(photoPath(), flatJpeg(Qt::red)));
         const PictureSource source = PictureSource::file(photoPath());
