@@ -1,6 +1,7 @@
 #include "framework/picture/picture_cache.h"
 
 #include <QFutureWatcher>
+#include <QThreadPool>
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -12,6 +13,17 @@ namespace {
 
 // Shown sizes kept per picture: the ring, the winner and a resize or two.
 constexpr qsizetype kShownPerPicture = 4;
+
+// Background decodes run one after the other: a photo's file bytes and decoder buffers are in
+// memory one at a time, and the CPU they take is the same.
+QThreadPool& decodingThread() {
+    static QThreadPool* pool = [] {
+        auto* created = new QThreadPool;  // lives as long as the program
+        created->setMaxThreadCount(1);
+        return created;
+    }();
+    return *pool;
+}
 
 // Decodes at a size that covers `need` (the picture's own size when need is invalid), then
 // shrinks what the decoder's scaling left larger than needed. A picture kept on disk for the
@@ -183,7 +195,7 @@ std::optional<QImage> PictureCache::pictureWhenReady(const PictureSource& source
         watcher->deleteLater();
         emit pictureReady();
     });
-    watcher->setFuture(QtConcurrent::run(decode, source, need, m_disk));
+    watcher->setFuture(QtConcurrent::run(&decodingThread(), decode, source, need, m_disk));
     return std::nullopt;
 }
 
