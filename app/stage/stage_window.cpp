@@ -170,6 +170,9 @@ void StageWindow::setWinnerSize(QSize size) {
     const QSize screen = services::screenSize();
     m_components.winner->resize(qBound(0, size.width(), screen.width()),
                                 qBound(0, size.height(), screen.height()));
+    // A hidden box hears of its new size only when it is shown: the photos decoded before
+    // then must already cover it, so that the spin never waits for a decode.
+    PictureCache::shared().keepLargeEnoughFor(m_components.winner->size());
 }
 
 void StageWindow::applyFullScreenMode() {

@@ -143,8 +143,15 @@ void PictureCache::store(Decoded decoded) {
     ++(decoded.fromDisk ? m_diskLoadCount : m_decodeCount);
     const qsizetype known = find(decoded.source);
     if (known >= 0) {
+        const Decoded& kept = m_entries.at(known);
+        if (!kept.failed && kept.serves(decoded.image.size()) &&
+            (kept.complete || !decoded.complete)) {
+            // A smaller decode asked for earlier and finished later: the larger one stays.
+            m_entries.move(known, 0);
+            return;
+        }
         // A larger decode of a picture already shown: the sizes shown so far stay as they are.
-        decoded.shown = m_entries.at(known).shown;
+        decoded.shown = kept.shown;
         m_entries.removeAt(known);
     }
     m_entries.prepend(std::move(decoded));

@@ -186,6 +186,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(m_stage->components().winner), expected), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(slot(winner)), expected), 5000);
     }
+
+    void aStoredWinnerSizeIsDecodedAheadWithTheRing() {
+        // A winner box larger than the photos' first decode for the ring would need every
+        // photo decoded again while the highlight runs.
+        for (int number = 2; number <= 8; ++number) {
+            QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(slot(number)), kSlotColours[number - 1]),
+                                     5000);  // no decode of the first stage is left running
+        }
+        m_stage.reset();
+        PictureCache::shared().clear();
+        m_data->writeSettings(QStringLiteral(
+            "[zbt]\r\nlx=真\r\n背景音乐=假\r\n奖品图片宽=600\r\n奖品图片高=450\r\n"));
+        m_stage = std::make_unique<StageWindow>(m_data->path());
+        m_stage->components().panel.disableEffects->setChecked(true);
+        m_stage->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_stage.get()));
+        for (int number = 1; number <= 8; ++number) {
+            QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(slot(number)), kSlotColours[number - 1]),
+                                     5000);
+        }
+        const int decodes = PictureCache::shared().decodeCount();
+
+        control().startRequest();
+        m_stage->components().spinTimer->stop();
+        PictureBox* winner = m_stage->components().winner;
+        QCOMPARE(winner->size(), QSize(600, 450));
+        for (int number = 1; number <= 8; ++number) {
+            tick();
+            QVERIFY2(isNear(centreOf(winner), kSlotColours[number - 1]),
+                     qPrintable(describe(centreOf(winner))));
+        }
+        QCOMPARE(PictureCache::shared().decodeCount(), decodes);
+    }
 };
 
 QTEST_MAIN(SpinPicturesTest)
