@@ -121,7 +121,14 @@ through_file_dialog() {
     click_in "$log_window" 50 $((h - 20))
     wait_for "the export dialog" 50 shown '^导出中奖记录$'
     keep file-dialog
-    xdotool key Escape
+    # A dialog is mapped before it is given the keyboard; on a slow run (sanitizers) the
+    # first Escape can arrive in between, so it is pressed again while the dialog stays.
+    local press
+    for press in 1 2 3; do
+        gone '^导出中奖记录$' && break
+        xdotool key Escape
+        for _ in $(seq 30); do gone '^导出中奖记录$' && break; sleep 0.1; done
+    done
     wait_for "the export dialog to close" 50 gone '^导出中奖记录$'
     close_draw_log
 }
