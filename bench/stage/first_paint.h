@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -24,6 +25,9 @@ public:
             QTimer::singleShot(0, this, [this] {
                 paintMs = sinceLaunchMs();
                 paintCpuMs = processCpuMs();
+                if (atPaint) {
+                    atPaint();
+                }
                 if (m_exitAtPaint) {
                     std::printf("first_paint_ms %.1f cpu_at_paint_ms %.1f peak_rss_mib %.1f\n",
                                 paintMs, paintCpuMs, peakRssMiB());
@@ -36,6 +40,8 @@ public:
 
     double paintMs = -1;
     double paintCpuMs = 0;
+    // Runs right after the first paint, before the figures are taken when exitAtPaint.
+    std::function<void()> atPaint;
 
 private:
     bool m_exitAtPaint;
