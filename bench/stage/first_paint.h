@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include <QCoreApplication>
@@ -31,7 +32,10 @@ public:
                 if (m_exitAtPaint) {
                     std::printf("first_paint_ms %.1f cpu_at_paint_ms %.1f peak_rss_mib %.1f\n",
                                 paintMs, paintCpuMs, peakRssMiB());
-                    QCoreApplication::exit(0);
+                    // At once: what the program queued for after its first paint (loading
+                    // the sound) is not part of the start-up.
+                    std::fflush(stdout);
+                    std::_Exit(0);
                 }
             });
         }
