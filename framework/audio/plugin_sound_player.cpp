@@ -8,6 +8,7 @@
 #include <QLibrary>
 
 #include "framework/audio/sound_plugin.h"
+#include "framework/io/regular_file.h"
 
 namespace rotafor::services {
 
@@ -39,7 +40,7 @@ SoundPlayer* PluginSoundPlayer::player() {
         const auto make =
             reinterpret_cast<MakeSoundPlayer>(library.resolve(kMakeSoundPlayerSymbol));
         if (make != nullptr) {
-            m_player = make(this);
+            m_player = make(this, &io::reportIgnoredFile);
             return m_player;
         }
         failures << library.errorString();

@@ -5,6 +5,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include "framework/files/files.h"
+#include "framework/io/regular_file.h"
+
 using rotafor::services::PluginSoundPlayer;
 
 namespace {
@@ -110,6 +115,22 @@ private slots:
             connections += QByteArray(child->metaObject()->className()) == "QMediaDevices";
         }
         QCOMPARE(connections, 1);
+    }
+
+    // A music file that is no regular file (a FIFO that would block the decoder) is refused
+    // inside the plug-in and told to the program, which tells the operator.
+    void builtPluginTellsTheProgramOfAFileItWillNotPlay() {
+        const QString fifo = m_scratch.filePath(QStringLiteral("bjyy.mp3"));
+        QCOMPARE(::mkfifo(rotafor::services::nativePath(fifo).constData(), 0600), 0);
+        QStringList heard;
+        rotafor::io::setIgnoredFileListener([&heard](const std::string& path, std::error_code) {
+            heard << QString::fromStdString(path);
+        });
+        PluginSoundPlayer sound(PluginSoundPlayer::pluginFolders(), nullptr);
+        sound.playMusic(fifo, -1);
+        rotafor::io::setIgnoredFileListener({});
+        QVERIFY(sound.loadedPlayer() != nullptr);
+        QCOMPARE(heard, QStringList{fifo});
     }
 };
 

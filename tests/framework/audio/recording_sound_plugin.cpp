@@ -25,6 +25,7 @@ private:
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT rotafor::services::SoundPlayer* rotaforMakeSoundPlayer(QObject* parent) {
+extern "C" Q_DECL_EXPORT rotafor::services::SoundPlayer* rotaforMakeSoundPlayer(
+    QObject* parent, rotafor::services::ReportIgnoredFile /*report*/) {
     return new RecordingPlayer(parent);
 }
