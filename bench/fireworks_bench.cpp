@@ -1,9 +1,12 @@
 // Plays the win fireworks over a full-screen stage, one show after another as
 // in a run of draws, and prints the frame rate, the frame intervals and the
 // CPU time of this process. Run it on an X display of the size to measure
-// (see fireworks_bench.sh).
+// (see fireworks_bench.sh). `fireworks_bench footprint [WxH...]` prints the
+// pixels a frame repaints and blends at each size instead, without a display.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -19,6 +22,8 @@
 
 #include "draw/fireworks/firework_effect.h"
 #include "draw/fireworks/firework_widget.h"
+#include "draw/fireworks/glow_sprites.h"
+#include "draw/fireworks/simulation.h"
 
 namespace {
 
@@ -76,9 +81,69 @@ double percentile(std::vector<double> values, double p) {
     return values[index];
 }
 
+// The pixels a frame touches, from the simulation alone: the area repainted (the stage under
+// the changed cells) and the area of the glows blended over it, per frame of 1/60 s over the
+// three shows of 3.5 s. Steady figures: no display and no clock are involved.
+int printFootprint(int argc, char** argv) {
+    using rotafor::fireworks::changedSparkCells;
+    using rotafor::fireworks::GlowSprites;
+    using rotafor::fireworks::Particle;
+    using rotafor::fireworks::Simulation;
+    std::vector<std::string> sizes(argv + 2, argv + argc);
+    if (sizes.empty()) {
+        sizes = {"1920x1080", "3840x2160"};
+    }
+    double firstRepainted = 0;
+    for (const std::string& size : sizes) {
+        int width = 0;
+        int height = 0;
+        if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+            std::fprintf(stderr, "not a size: %s\n", size.c_str());
+            return 2;
+        }
+        double repainted = 0;
+        double rects = 0;
+        double glow = 0;
+        int frames = 0;
+        for (const Show show : {Show::Peony, Show::Willow, Show::Shapes}) {
+            Simulation simulation(show, width, height, 1);
+            QRegion painted;
+            for (int frame = 0; frame < kShowMilliseconds * 60 / 1000; ++frame) {
+                simulation.step(1.0 / 60);
+                const QRegion changed =
+                    changedSparkCells(simulation, 1, {0, 0}, QRect(0, 0, width, height), painted);
+                for (const QRect& rect : changed) {
+                    repainted += static_cast<double>(rect.width()) * rect.height();
+                }
+                rects += changed.rectCount();
+                for (const Particle& particle : simulation.particles()) {
+                    if (GlowSprites::isVisible(particle.alpha)) {
+                        glow += static_cast<double>(particle.size) * particle.size;
+                    }
+                }
+                ++frames;
+            }
+        }
+        repainted /= frames;
+        if (firstRepainted == 0) {
+            firstRepainted = repainted;
+        }
+        std::printf(
+            "screen %s  repainted %.0f kpx per frame (%.1f %% of the screen, %.2fx that at %s)"
+            "  rectangles %.0f  glow %.0f kpx\n",
+            size.c_str(), repainted / 1000, 100 * repainted / (double(width) * height),
+            repainted / firstRepainted, sizes.front().c_str(), rects / frames,
+            glow / frames / 1000);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "footprint") == 0) {
+        return printFootprint(argc, argv);
+    }
     QApplication app(argc, argv);
     const int shows = argc > 1 ? std::max(1, atoi(argv[1])) : 6;
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "draw/draw_records.h"
+#include "draw/fireworks/firework_effect.h"
 #include "framework/dialogs/notices.h"
 
 class QCheckBox;
@@ -51,7 +52,7 @@ class DrawControl : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kEffectMilliseconds = 3500;
+    static constexpr int kEffectMilliseconds = fireworks::FireworkEffect::kLengthMilliseconds;
     // With the effects off, the win stays on show at least this long after the final tick.
     static constexpr int kQuietShowMilliseconds = 1000;
 

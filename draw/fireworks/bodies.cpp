@@ -52,38 +52,38 @@ struct StarRecipe {
 };
 
 void throwStars(const std::vector<Vec2>& directions, float x, float y, const StarRecipe& recipe,
-                Rgb colour, Rgb endColour, float scale, std::mt19937& rng, std::vector<Body>& out) {
+                Rgb colour, Rgb endColour, Scale scale, std::mt19937& rng, std::vector<Body>& out) {
     for (const Vec2& direction : directions) {
         Body star;
-        const float speed = jitter(rng, recipe.speed, 0.04f) * scale;
-        star.look = {x,      y, direction.x * speed, direction.y * speed,
-                     colour, 1, recipe.size * scale, ParticleKind::Star};
+        const float speed = jitter(rng, recipe.speed, 0.04f) * scale.motion;
+        star.look = {x,      y, direction.x * speed,      direction.y * speed,
+                     colour, 1, recipe.size * scale.size, ParticleKind::Star};
         star.startColour = colour;
         star.endColour = endColour;
         star.life = jitter(rng, recipe.life, recipe.lifeJitter);
-        star.baseSize = recipe.size * scale;
+        star.baseSize = recipe.size * scale.size;
         star.drag = recipe.drag;
-        star.gravity = recipe.gravity * scale;
+        star.gravity = recipe.gravity * scale.motion;
         star.fadeFrom = recipe.fadeFrom;
         star.twinkleHz = recipe.twinkleHz > 0 ? jitter(rng, recipe.twinkleHz, 0.3f) : 0;
         star.twinklePhase = randomAngle(rng);
         star.trail = recipe.trail;
-        star.trail.spacing *= scale;
-        star.trail.gravity *= scale;
+        star.trail.spacing *= scale.motion;
+        star.trail.gravity *= scale.motion;
         star.trailDistance = uniform(rng, 0, star.trail.spacing);
         star.crackles = recipe.crackles;
         out.push_back(star);
     }
 }
 
-Body makeFlash(float x, float y, Rgb colour, float scale) {
+Body makeFlash(float x, float y, Rgb colour, float sizeScale) {
     Body flash;
     const Rgb glare = mix(colour, kWhite, 0.55f);
-    flash.look = {x, y, 0, 0, glare, 0.85f, 170 * scale, ParticleKind::Flash};
+    flash.look = {x, y, 0, 0, glare, 0.85f, 170 * sizeScale, ParticleKind::Flash};
     flash.startColour = glare;
     flash.endColour = glare;
     flash.life = 0.22f;
-    flash.baseSize = 170 * scale;
+    flash.baseSize = 170 * sizeScale;
     flash.baseAlpha = 0.85f;
     flash.fadeFrom = 0;
     return flash;
@@ -152,9 +152,9 @@ StarRecipe crackleBall() {
 
 }  // namespace
 
-Body makeRocket(const Launch& launch, int launchIndex, float screenHeight, float scale) {
+Body makeRocket(const Launch& launch, int launchIndex, float screenHeight, Scale scale) {
     Body rocket;
-    const float startY = screenHeight + 8 * scale;
+    const float startY = screenHeight + 8 * scale.motion;
     const float rise = launch.burstY - startY;  // negative: upwards
     const float flight = launch.flightSeconds;
     rocket.look = {launch.launchX,
@@ -163,17 +163,18 @@ Body makeRocket(const Launch& launch, int launchIndex, float screenHeight, float
                    2 * rise / flight,
                    kRocketGlow,
                    1,
-                   14 * scale,
+                   14 * scale.size,
                    ParticleKind::Rocket};
     rocket.startColour = kRocketGlow;
     rocket.endColour = kRocketGlow;
     rocket.life = flight;
-    rocket.baseSize = 14 * scale;
+    rocket.baseSize = 14 * scale.size;
     // Slows down steadily and stands still at the bursting point.
     rocket.gravity = -2 * rise / (flight * flight);
     rocket.fadeFrom = 1;
     const bool golden = launch.burst == BurstKind::Willow || launch.burst == BurstKind::Brocade;
-    rocket.trail = trailOf(5 * scale, golden ? 0.6f : 0.4f, 0.75f, 0.65f, 60 * scale, 3);
+    rocket.trail =
+        trailOf(5 * scale.motion, golden ? 0.6f : 0.4f, 0.75f, 0.65f, 60 * scale.motion, 3);
     rocket.trail.twinkleHz = golden ? 20.0f : 0.0f;
     rocket.trail.ownColour = true;
     rocket.trail.colour = kRocketSparks;
@@ -181,9 +182,9 @@ Body makeRocket(const Launch& launch, int launchIndex, float screenHeight, float
     return rocket;
 }
 
-void addBurst(const Launch& launch, float x, float y, float scale, std::mt19937& rng,
+void addBurst(const Launch& launch, float x, float y, Scale scale, std::mt19937& rng,
               std::vector<Body>& out) {
-    out.push_back(makeFlash(x, y, launch.primary, scale));
+    out.push_back(makeFlash(x, y, launch.primary, scale.size));
     const float roll = randomAngle(rng);
     const float uprightRoll = uniform(rng, -0.25f, 0.25f);
     const Rgb primary = launch.primary;
@@ -238,15 +239,15 @@ void addBurst(const Launch& launch, float x, float y, float scale, std::mt19937&
     }
 }
 
-Body makeTrailSpark(const Body& parent, float scale, std::mt19937& rng) {
+Body makeTrailSpark(const Body& parent, Scale scale, std::mt19937& rng) {
     const TrailStyle& style = parent.trail;
     Body spark;
     const Rgb colour = style.ownColour ? style.colour : parent.look.colour;
     const float size = parent.baseSize * style.sizeRatio;
-    spark.look = {parent.look.x + uniform(rng, -1.5f, 1.5f) * scale,
-                  parent.look.y + uniform(rng, -1.5f, 1.5f) * scale,
-                  parent.look.vx * 0.12f + uniform(rng, -18, 18) * scale,
-                  parent.look.vy * 0.12f + uniform(rng, -18, 18) * scale,
+    spark.look = {parent.look.x + uniform(rng, -1.5f, 1.5f) * scale.motion,
+                  parent.look.y + uniform(rng, -1.5f, 1.5f) * scale.motion,
+                  parent.look.vx * 0.12f + uniform(rng, -18, 18) * scale.motion,
+                  parent.look.vy * 0.12f + uniform(rng, -18, 18) * scale.motion,
                   colour,
                   style.alpha,
                   size,
@@ -265,28 +266,28 @@ Body makeTrailSpark(const Body& parent, float scale, std::mt19937& rng) {
     return spark;
 }
 
-void addCrackles(const Body& dying, float scale, std::mt19937& rng, std::vector<Body>& out) {
+void addCrackles(const Body& dying, Scale scale, std::mt19937& rng, std::vector<Body>& out) {
     for (int i = 0; i < dying.crackles; ++i) {
         Body spark;
         const Rgb colour = (i % 2 == 0) ? kSparkWhite : kSparkGold;
         const float angle = randomAngle(rng);
-        const float speed = uniform(rng, 30, 140) * scale;
+        const float speed = uniform(rng, 30, 140) * scale.motion;
         spark.look = {dying.look.x,
                       dying.look.y,
                       dying.look.vx * 0.3f + std::cos(angle) * speed,
                       dying.look.vy * 0.3f + std::sin(angle) * speed,
                       colour,
                       0,
-                      14 * scale,
+                      14 * scale.size,
                       ParticleKind::Crackle};
         spark.startColour = colour;
         spark.endColour = colour;
         // Sparks pop one after another, not all at once.
         spark.age = -uniform(rng, 0, 0.25f);
         spark.life = uniform(rng, 0.08f, 0.22f);
-        spark.baseSize = 14 * scale;
+        spark.baseSize = 14 * scale.size;
         spark.drag = 3;
-        spark.gravity = 100 * scale;
+        spark.gravity = 100 * scale.motion;
         spark.fadeFrom = 0.3f;
         spark.twinkleHz = uniform(rng, 25, 40);
         spark.twinklePhase = randomAngle(rng);

@@ -5,9 +5,12 @@
 
 #include <QRect>
 
+#include "draw/fireworks/glow_sprites.h"
+
 namespace rotafor::fireworks {
 
-QRegion coveredCells(const std::vector<Particle>& particles, QSize area, int cellSize) {
+QRegion coveredCells(const std::vector<Particle>& particles, QSize area, int cellSize,
+                     float brightness) {
     if (area.isEmpty() || cellSize <= 0) {
         return {};
     }
@@ -19,6 +22,9 @@ QRegion coveredCells(const std::vector<Particle>& particles, QSize area, int cel
                           0, count - 1);
     };
     for (const Particle& particle : particles) {
+        if (!GlowSprites::isVisible(particle.alpha * brightness)) {
+            continue;
+        }
         // A glow may be drawn a step larger than asked for.
         const float reach = particle.size * 0.6f + 1;
         if (particle.x + reach < 0 || particle.y + reach < 0 ||

@@ -9,8 +9,10 @@
 
 namespace rotafor::fireworks {
 
-// The square cells of a grid over the area that the glows of the particles
-// reach. Repainting only these keeps a frame cheap on a large screen.
-QRegion coveredCells(const std::vector<Particle>& particles, QSize area, int cellSize);
+// The square cells of a grid over the area that the glows of the particles,
+// dimmed by `brightness`, reach; glows too faint to be drawn reach none.
+// Repainting only these keeps a frame cheap on a large screen.
+QRegion coveredCells(const std::vector<Particle>& particles, QSize area, int cellSize,
+                     float brightness = 1);
 
 }  // namespace rotafor::fireworks

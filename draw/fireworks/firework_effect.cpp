@@ -23,8 +23,10 @@ FireworkEffect::FireworkEffect(QWidget* stage) : FireworkEffect(stage, tickSeede
 FireworkEffect::FireworkEffect(QWidget* stage, const RandomNumber& random)
     : FireworkEffect(stage, showForNumber(random(4, 6)), QRandomGenerator::global()->generate()) {}
 
-FireworkEffect::FireworkEffect(QWidget* stage, Show show, std::uint32_t seed)
-    : QWidget(stage), stage_(stage), fireworks_(new FireworkWidget(show, seed, this)) {
+FireworkEffect::FireworkEffect(QWidget* stage, Show show, std::uint32_t seed,
+                               draw::MillisecondClock* clock)
+    : QWidget(stage), stage_(stage), fireworks_(new FireworkWidget(show, seed, this, clock)) {
+    fireworks_->setLength(kLengthMilliseconds / 1000.0);
     // Clicks on "停止" and the menu go on working under the show, and the
     // stage keeps the keyboard: Esc reaches the show through an
     // application-wide shortcut.

@@ -8,6 +8,10 @@
 
 #include "draw/fireworks/show.h"
 
+namespace rotafor::draw {
+class MillisecondClock;
+}
+
 namespace rotafor::fireworks {
 
 class FireworkWidget;
@@ -17,7 +21,8 @@ class SurroundWindow;
 // the stage as it is at every moment, and where the stage does not cover the
 // screen (a framed window), a window around it that carries the show on to the
 // screen's edges. Mouse clicks go through it to the stage, it never takes the
-// keyboard, Esc ends it, and it may be deleted at any moment.
+// keyboard, Esc ends it, and it may be deleted at any moment. The show fades
+// out in time to be dark when its length is over.
 class FireworkEffect : public QWidget {
     Q_OBJECT
 
@@ -29,13 +34,18 @@ public:
     explicit FireworkEffect(QWidget* stage);
     // Picks the show by random(4, 6): 4, 5 and 6 select show 1, 2 and 3.
     FireworkEffect(QWidget* stage, const RandomNumber& random);
-    FireworkEffect(QWidget* stage, Show show, std::uint32_t seed);
+    // The show's time comes from `clock` (the monotonic clock when none is given).
+    FireworkEffect(QWidget* stage, Show show, std::uint32_t seed,
+                   draw::MillisecondClock* clock = nullptr);
     ~FireworkEffect() override;
 
     Show fireworkShow() const;
     FireworkWidget* fireworks() const { return fireworks_; }
     // Null while the stage covers its whole screen.
     SurroundWindow* surround() const;
+
+    // How long the show is seen, from its showing to its removal.
+    static constexpr int kLengthMilliseconds = 3500;
 
     static Show showForNumber(int number);
     static RandomNumber tickSeededRandom();

@@ -42,7 +42,14 @@ QColor withAlpha(QColor colour, float alpha) {
 
 }  // namespace
 
+bool GlowSprites::isVisible(float brightness) {
+    return std::lround(brightness * kBrightnessSteps) > 0;
+}
+
 const QImage* GlowSprites::sprite(Rgb colour, float diameter, float brightness) {
+    if (!isVisible(brightness)) {
+        return nullptr;
+    }
     const int shade =
         std::min(static_cast<int>(std::lround(brightness * kBrightnessSteps)), kBrightnessSteps);
     if (shade <= 0) {

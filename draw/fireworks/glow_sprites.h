@@ -23,6 +23,9 @@ public:
 
     int cachedCount() const { return static_cast<int>(cache_.size()); }
 
+    // Whether a glow of that brightness is drawn at all.
+    static bool isVisible(float brightness);
+
     static QImage render(Rgb colour, int diameter);
 
 private:

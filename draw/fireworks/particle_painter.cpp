@@ -8,13 +8,14 @@
 
 namespace rotafor::fireworks {
 
-void paintParticles(QPainter& painter, const std::vector<Particle>& particles,
-                    GlowSprites& sprites) {
+void paintParticles(QPainter& painter, const std::vector<Particle>& particles, GlowSprites& sprites,
+                    float brightness) {
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Plus);
     for (const Particle& particle : particles) {
         // Brightness is baked into the glow: painter opacity would halve the speed.
-        const QImage* glow = sprites.sprite(particle.colour, particle.size, particle.alpha);
+        const QImage* glow =
+            sprites.sprite(particle.colour, particle.size, particle.alpha * brightness);
         if (glow == nullptr) {
             continue;
         }

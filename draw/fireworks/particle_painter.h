@@ -10,9 +10,9 @@ namespace rotafor::fireworks {
 
 class GlowSprites;
 
-// Adds the glow of every particle to what the painter already holds, so that
-// overlapping sparks brighten each other.
-void paintParticles(QPainter& painter, const std::vector<Particle>& particles,
-                    GlowSprites& sprites);
+// Adds the glow of every particle, dimmed by `brightness` (0 to 1), to what the
+// painter already holds, so that overlapping sparks brighten each other.
+void paintParticles(QPainter& painter, const std::vector<Particle>& particles, GlowSprites& sprites,
+                    float brightness = 1);
 
 }  // namespace rotafor::fireworks

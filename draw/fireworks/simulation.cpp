@@ -17,6 +17,15 @@ constexpr std::size_t kTrailHeadroom = 800;
 // The design screen is 1080 pixels on its shorter side.
 constexpr float kDesignSide = 1080;
 
+// Shows fill any screen; on screens larger than the design sparks grow with the
+// square root of the side, so that the pixels painted per frame grow with the
+// side rather than with the area (a 4K frame paints twice, not four times, the
+// pixels of a 1080p one) while the sparks still look alike from the audience.
+Scale scaleFor(int width, int height) {
+    const float motion = static_cast<float>(std::min(width, height)) / kDesignSide;
+    return {motion, motion <= 1 ? motion : std::sqrt(motion)};
+}
+
 std::uint8_t mixChannel(std::uint8_t a, std::uint8_t b, float t) {
     return static_cast<std::uint8_t>(
         std::lround(static_cast<float>(a) * (1 - t) + static_cast<float>(b) * t));
@@ -60,7 +69,7 @@ Simulation::Simulation(Show show, int width, int height, std::uint32_t seed)
     : show_(show),
       width_(std::max(width, 1)),
       height_(std::max(height, 1)),
-      scale_(static_cast<float>(std::min(width_, height_)) / kDesignSide),
+      scale_(scaleFor(width_, height_)),
       rng_(seed),
       plan_(planShow(show, static_cast<float>(width_), static_cast<float>(height_), rng_)) {
     bodies_.reserve(kMaxParticles);

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "draw/fireworks/bodies.h"
 #include "draw/fireworks/body.h"
 #include "draw/fireworks/launch_plan.h"
 #include "draw/fireworks/particle.h"
@@ -50,7 +51,7 @@ private:
     Show show_;
     int width_;
     int height_;
-    float scale_;
+    Scale scale_;
     std::mt19937 rng_;
     std::vector<Launch> plan_;
     std::size_t nextLaunch_ = 0;

@@ -48,7 +48,8 @@ void SurroundWindow::followShow() {
         return;
     }
     const QPoint origin = screenArea_.topLeft() - mapToGlobal(QPoint(0, 0));
-    update(changedSparkCells(fireworks_->simulation(), origin, rect(), paintedCells_) &
+    update(changedSparkCells(fireworks_->simulation(), fireworks_->brightness(), origin, rect(),
+                             paintedCells_) &
            covered_.translated(-mapToGlobal(QPoint(0, 0))));
 }
 
@@ -69,7 +70,8 @@ void SurroundWindow::paintEvent(QPaintEvent*) {
     }
     if (fireworks_ != nullptr) {
         painter.translate(screenArea_.topLeft() - mapToGlobal(QPoint(0, 0)));
-        paintParticles(painter, fireworks_->simulation().particles(), sprites_);
+        paintParticles(painter, fireworks_->simulation().particles(), sprites_,
+                       fireworks_->brightness());
     }
 }
 

@@ -12,11 +12,13 @@
 #include "bright_pixels.h"
 #include "draw/fireworks/firework_widget.h"
 #include "draw/fireworks/surround_window.h"
+#include "tests/draw/fixed_clock.h"
 
 using rotafor::fireworks::FireworkEffect;
 using rotafor::fireworks::FireworkWidget;
 using rotafor::fireworks::Show;
 using rotafor::fireworks::SurroundWindow;
+using rotafor::testing::FixedClock;
 
 Q_DECLARE_METATYPE(rotafor::fireworks::Show)
 
@@ -273,6 +275,34 @@ private slots:
         winner->move(200, 20);
         QTRY_COMPARE(onScreen({40, 30}), QColor(Qt::red));
         QTRY_COMPARE(onScreen({220, 30}), QColor(Qt::darkGreen));
+    }
+
+    // What reaches the screen at the end: the stage alone, every spark cleared.
+    void atTheEndOfItsLengthTheStageIsSeenAlone() {
+        FixedClock clock;
+        FireworkEffect effect(stage_.get(), Show::Willow, 4, &clock);
+        effect.show();
+        const auto playUntil = [&clock, &effect](std::uint32_t milliseconds) {
+            while (clock.value < milliseconds) {
+                clock.value = std::min<std::uint32_t>(clock.value + 100, milliseconds);
+                QTRY_VERIFY(effect.fireworks()->playedSeconds() >= clock.value / 1000.0 - 1e-6);
+            }
+        };
+        const auto onScreen = [this] {
+            return stage_->screen()->grabWindow(stage_->winId()).toImage();
+        };
+        playUntil(1500);
+        QTRY_VERIFY(brightPixels(onScreen()) > 50);
+        playUntil(FireworkEffect::kLengthMilliseconds);
+        QTRY_VERIFY(!effect.fireworks()->isAnimating());
+        QVERIFY(effect.isVisible());
+        QTRY_COMPARE(brightPixels(onScreen()), 0);
+        const QImage stage = onScreen();
+        for (int y = 0; y < stage.height(); ++y) {
+            for (int x = 0; x < stage.width(); ++x) {
+                QCOMPARE(stage.pixelColor(x, y), QColor(Qt::red));
+            }
+        }
     }
 
     void theWindowAroundTheStageCarriesTheShowOn() {

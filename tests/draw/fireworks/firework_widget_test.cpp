@@ -4,11 +4,45 @@
 #include <QtTest>
 
 #include "bright_pixels.h"
+#include "tests/draw/fixed_clock.h"
 
 using rotafor::fireworks::FireworkWidget;
 using rotafor::fireworks::Show;
+using rotafor::testing::FixedClock;
 
-namespace {}  // namespace
+Q_DECLARE_METATYPE(rotafor::fireworks::Show)
+
+namespace {
+
+// A black window with a show over all of it.
+struct NightSky {
+    explicit NightSky(Show show, FixedClock& clock)
+        : fireworks(new FireworkWidget(show, 7, &window, &clock)) {
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        window.resize(480, 320);
+        fireworks->resize(window.size());
+        window.show();
+    }
+    QWidget window;
+    FireworkWidget* fireworks;
+};
+
+// The light that the show adds to the black window.
+qint64 lightOf(NightSky& sky) {
+    const QImage image = sky.window.grab().toImage();
+    qint64 light = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            light += qGray(image.pixel(x, y));
+        }
+    }
+    return light;
+}
+
+}  // namespace
 
 class FireworkWidgetTest : public QObject {
     Q_OBJECT
@@ -69,6 +103,54 @@ private slots:
         const QImage frame = window.grab().toImage();
         QCOMPARE(frame.pixelColor(2, 317), QColor(200, 0, 0));
         QVERIFY(brightPixels(frame) > 20);
+    }
+
+    void theShowFadesOutInItsLastMoments_data() {
+        QTest::addColumn<Show>("show");
+        QTest::newRow("peony") << Show::Peony;
+        QTest::newRow("willow") << Show::Willow;
+        QTest::newRow("shapes") << Show::Shapes;
+    }
+
+    // A show of 3.5 s against the same show left to burn out, frame by frame on one clock.
+    void theShowFadesOutInItsLastMoments() {
+        QFETCH(Show, show);
+        FixedClock clock;
+        NightSky endingSky(show, clock);
+        NightSky endlessSky(show, clock);
+        FireworkWidget& ending = *endingSky.fireworks;
+        FireworkWidget& endless = *endlessSky.fireworks;
+        ending.setLength(3.5);
+        // The clock moves on by a frame's time once both widgets have taken the last one.
+        const auto playUntil = [&](std::uint32_t milliseconds) {
+            while (clock.value < milliseconds) {
+                clock.value = std::min<std::uint32_t>(clock.value + 50, milliseconds);
+                const double played = clock.value / 1000.0;
+                QTRY_VERIFY(std::abs(ending.playedSeconds() - played) < 1e-9);
+                QTRY_VERIFY(std::abs(endless.playedSeconds() - played) < 1e-9);
+            }
+        };
+        // Seen at full brightness until the fade-out begins, then dimmed by the time left.
+        for (const std::uint32_t moment : {1750u, 3000u, 3200u, 3400u}) {
+            playUntil(moment);
+            const double left = 3.5 - moment / 1000.0;
+            const double expected = std::min(1.0, left / FireworkWidget::kFadeOutSeconds);
+            QCOMPARE(ending.brightness(), static_cast<float>(expected));
+            const qint64 full = lightOf(endlessSky);
+            QVERIFY2(full > 480 * 320, "the show has burnt out by itself");
+            const double seen = static_cast<double>(lightOf(endingSky)) / static_cast<double>(full);
+            QVERIFY2(std::abs(seen - expected) < 0.06,
+                     qPrintable(QStringLiteral("at %1 ms: %2 of the light, not %3")
+                                    .arg(moment)
+                                    .arg(seen)
+                                    .arg(expected)));
+        }
+        // Dark at the end, and nothing more to play.
+        playUntil(3500);
+        QTRY_VERIFY(!ending.isAnimating());
+        QCOMPARE(lightOf(endingSky), 0);
+        QVERIFY(endless.isAnimating());
+        QVERIFY(lightOf(endlessSky) > 0);
     }
 
     void deletingItFromItsOwnFrameIsSafe() {

@@ -50,6 +50,30 @@ private slots:
         QVERIFY(!cells.contains(QPoint(0, 50)));
     }
 
+    void onlySparksBrightEnoughToBeDrawnCoverCells_data() {
+        QTest::addColumn<float>("alpha");
+        QTest::addColumn<float>("brightness");
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("bright") << 1.0f << 1.0f << true;
+        QTest::newRow("faint but drawn") << 0.05f << 1.0f << true;
+        QTest::newRow("too faint") << 0.01f << 1.0f << false;
+        QTest::newRow("bright, show dimmed to a glimmer") << 1.0f << 0.05f << true;
+        QTest::newRow("bright, show dimmed too far") << 1.0f << 0.01f << false;
+        QTest::newRow("half, show half dimmed") << 0.5f << 0.5f << true;
+        QTest::newRow("bright, show dark") << 1.0f << 0.0f << false;
+    }
+
+    void onlySparksBrightEnoughToBeDrawnCoverCells() {
+        QFETCH(float, alpha);
+        QFETCH(float, brightness);
+        QFETCH(bool, covered);
+        const Particle spark = sparkAt(100, 100, 20, alpha);
+        const QRegion cells = coveredCells({spark}, QSize(400, 300), 32, brightness);
+        QCOMPARE(!cells.isEmpty(), covered);
+        GlowSprites sprites;
+        QCOMPARE(sprites.sprite(spark.colour, spark.size, alpha * brightness) != nullptr, covered);
+    }
+
     void spritesAreSharedByNearlyEqualLooks() {
         GlowSprites sprites;
         const QImage* first = sprites.sprite({255, 200, 90}, 20, 1);

@@ -187,6 +187,61 @@ TEST_P(AnyScreen, BurstsInTheUpperPartAndScaleWithTheScreen) {
     }
 }
 
+// How far the first burst's stars fly and how large they are, over its first second.
+struct FirstBurst {
+    float reach = 0;
+    float largestStar = 0;
+};
+
+FirstBurst firstBurstOn(int width, int height) {
+    Simulation simulation(Show::Peony, width, height, 37);
+    const Launch first = simulation.launches().front();
+    const double burst = first.time + first.flightSeconds;
+    FirstBurst seen;
+    runUntil(simulation, burst + 1.0, [&](const Simulation& s) {
+        for (const Particle& p : s.particles()) {
+            if (p.kind == ParticleKind::Star &&
+                std::abs(p.x - first.burstX) < static_cast<float>(width) / 3) {
+                seen.reach =
+                    std::max(seen.reach, std::hypot(p.x - first.burstX, p.y - first.burstY));
+                seen.largestStar = std::max(seen.largestStar, p.size);
+            }
+        }
+    });
+    return seen;
+}
+
+struct GrowthCase {
+    int width;
+    int height;
+    float reach;  // against 1920 x 1080
+    float size;
+};
+
+std::string growthName(const testing::TestParamInfo<GrowthCase>& screen) {
+    return std::to_string(screen.param.width) + "x" + std::to_string(screen.param.height);
+}
+
+class ScreenGrowth : public testing::TestWithParam<GrowthCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenGrowth,
+                         testing::Values(GrowthCase{960, 540, 0.5f, 0.5f},
+                                         GrowthCase{1920, 1080, 1, 1},
+                                         GrowthCase{3840, 2160, 2, std::sqrt(2.0f)},
+                                         GrowthCase{7680, 4320, 4, 2}),
+                         growthName);
+
+// The show spreads over any screen alike; beyond the design screen the sparks grow with the
+// square root of its side, so that the pixels a frame paints do not grow with its area.
+TEST_P(ScreenGrowth, TheShowSpreadsWithTheScreenAndSparksGrowSlowerBeyondIt) {
+    const GrowthCase screen = GetParam();
+    const FirstBurst design = firstBurstOn(1920, 1080);
+    const FirstBurst here = firstBurstOn(screen.width, screen.height);
+    ASSERT_GT(design.reach, 100);
+    EXPECT_NEAR(here.reach / design.reach, screen.reach, 0.03 * screen.reach);
+    EXPECT_NEAR(here.largestStar / design.largestStar, screen.size, 0.03 * screen.size);
+}
+
 // What sets one show apart, gathered over a whole run.
 struct ShowTraits {
     std::size_t mostStars = 0;
