@@ -1,5 +1,7 @@
 #include "app/stage/control_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -7,15 +9,18 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/stage/clicker_keys.h"
 #include "app/stage/stage_menu.h"
+#include "app/stage/stage_preview.h"
 #include "app/stage/stage_window.h"
 #include "draw/draw_control.h"
 #include "framework/dialogs/dialog_frame.h"
+#include "framework/screen/screen.h"
 #include "records/draw_log.h"
 
 namespace rotafor {
@@ -51,6 +56,7 @@ ControlWindow::ControlWindow(StageWindow& stage)
     : QWidget(&stage, Qt::Window),
       m_stage(stage),
       m_startStop(new QPushButton(QStringLiteral("开始"), this)),
+      m_preview(new StagePreview(stage, stage.drawControl(), this)),
       m_state(new QLabel(this)),
       m_lastWinner(new QLabel(this)),
       m_prizes(new QTableWidget(this)),
@@ -87,12 +93,16 @@ ControlWindow::ControlWindow(StageWindow& stage)
     top->addWidget(menu);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(m_preview, 0, Qt::AlignHCenter);
     layout->addWidget(m_state);
     layout->addWidget(m_lastWinner);
     layout->addWidget(m_prizes, 1);
     layout->addWidget(new QLabel(QStringLiteral("最近的中奖记录："), this));
     layout->addWidget(m_log);
-    resize(420, 560);
+    // A laptop of 768 lines keeps the window whole, title bar and all.
+    const QScreen* laptop = services::operatorScreen();
+    const int room = laptop != nullptr ? laptop->availableGeometry().height() - 60 : 760;
+    resize(420, std::clamp(room, 560, 760));
 
     addPrizeColumn(QStringLiteral("奖品"),
                    [](int slot) { return QStringLiteral("第%1号").arg(slot); });

@@ -13,11 +13,13 @@ class QTableWidget;
 class QTimer;
 
 namespace rotafor {
+class StagePreview;
 class StageWindow;
 
 // The operator's view while the stage fills another screen (a projector): on the main
 // screen, 开始/停止, what the draw is doing, the last winner, the stock left per prize, the
-// last lines of the draw log and the stage's menu. The remote's keys work here as on the stage.
+// last lines of the draw log, the stage's menu and a small picture of the stage. The remote's keys
+// work here as on the stage.
 class ControlWindow : public QWidget {
     Q_OBJECT
 
@@ -27,6 +29,7 @@ public:
     // One more column of the prize table: its header and the text for each slot (1..8).
     void addPrizeColumn(const QString& header, std::function<QString(int slot)> text);
     QTableWidget* prizeTable() const { return m_prizes; }
+    StagePreview* preview() const { return m_preview; }
 
     // Reads the stock and the log again.
     void refresh();
@@ -50,6 +53,7 @@ private:
 
     StageWindow& m_stage;
     QPushButton* m_startStop;
+    StagePreview* m_preview;
     QLabel* m_state;
     QLabel* m_lastWinner;
     QTableWidget* m_prizes;

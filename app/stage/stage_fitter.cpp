@@ -1,5 +1,7 @@
 #include "app/stage/stage_fitter.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,22 @@ QRect toQRect(const draw::Rect& r) {
     return QRect(r.left, r.top, r.width, r.height);
 }
 
+namespace keys = settings::keys;
+
+// Everything the fit stores, in one write.
+constexpr const settings::Key* kLayoutKeys[] = {
+    &keys::kSizeSteps,    &keys::kWheelLeft,    &keys::kWheelTop,     &keys::kMainTitleLeft,
+    &keys::kMainTitleTop, &keys::kSubtitleLeft, &keys::kSubtitleTop,  &keys::kWinnerLeft,
+    &keys::kWinnerTop,    &keys::kWinnerWidth,  &keys::kWinnerHeight,
+};
+
 }  // namespace
 
 void fitStageToScreen(StageWindow& stage) {
+    reportSettingsNotSaved(layOutForScreen(stage), stage.settings().settingsPath());
+}
+
+std::error_code layOutForScreen(StageWindow& stage) {
     const StageComponents& c = stage.components();
     const draw::StageFit fit = draw::fitStage({{stage.width(), stage.height()},
                                                c.mainTitle->height(),
@@ -40,22 +55,24 @@ void fitStageToScreen(StageWindow& stage) {
     c.mainTitle->raise();
     c.subtitle->raise();
 
-    namespace keys = settings::keys;
     const settings::SettingsStore& store = stage.settings();
     // One write: the next start shows this whole layout or, when it fails, the one before.
-    const std::pair<const settings::Key&, int> values[] = {
-        {keys::kSizeSteps, fit.sizeSteps},         {keys::kWheelLeft, fit.wheel.left},
-        {keys::kWheelTop, fit.wheel.top},          {keys::kMainTitleLeft, fit.mainTitle.left},
-        {keys::kMainTitleTop, fit.mainTitle.top},  {keys::kSubtitleLeft, fit.subtitle.left},
-        {keys::kSubtitleTop, fit.subtitle.top},    {keys::kWinnerLeft, fit.winner.left},
-        {keys::kWinnerTop, fit.winner.top},        {keys::kWinnerWidth, c.winner->width()},
-        {keys::kWinnerHeight, c.winner->height()},
+    const int values[] = {
+        fit.sizeSteps,     fit.wheel.left,    fit.wheel.top,      fit.mainTitle.left,
+        fit.mainTitle.top, fit.subtitle.left, fit.subtitle.top,   fit.winner.left,
+        fit.winner.top,    c.winner->width(), c.winner->height(),
     };
+    static_assert(std::size(values) == std::size(kLayoutKeys));
     std::vector<settings::KeyValue> items;
-    for (const auto& [key, value] : values) {
-        items.push_back({key, std::to_string(value)});
+    for (size_t i = 0; i < std::size(values); ++i) {
+        items.push_back({*kLayoutKeys[i], std::to_string(values[i])});
     }
-    reportSettingsNotSaved(store.writeTogether(items), store.settingsPath());
+    return store.writeTogether(items);
+}
+
+bool noLayoutStored(const settings::SettingsStore& store) {
+    return std::ranges::all_of(
+        kLayoutKeys, [&store](const settings::Key* key) { return store.read(*key).empty(); });
 }
 
 }  // namespace rotafor

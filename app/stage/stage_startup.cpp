@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "app/stage/component_mover.h"
+#include "app/stage/stage_fitter.h"
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
 #include "draw/prize_picture_files.h"
@@ -141,6 +142,12 @@ void assembleStage(StageWindow& stage) {
         services::readFile(services::dataPath(QStringLiteral("\\底图.jpg"))));
 
     roundWheel(stage.wheel(), 1000);
+
+    // On a first start the designed layout would fill a corner of today's screens. A folder
+    // that cannot be written was told already; the fitted stage shows all the same.
+    if (noLayoutStored(store)) {
+        static_cast<void>(layOutForScreen(stage));
+    }
 
     // A stored place off this screen is shown at the nearest place where the component can be
     // grabbed; the stored value stays until the operator moves the component.

@@ -3,6 +3,7 @@
 //   stage_bench spin DIR...                         spins the stage of each data folder in turn
 //   stage_bench startup DIR [--exit-at-paint | --grab FILE]  start-up time, CPU and peak memory
 //   stage_bench jpeg DIR                            decode of DIR/奖品图片/1.jpg for an 88×52 box
+//   stage_bench preview DIR...                      the operator's preview: picture and spin
 #include <cstdio>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "bench/stage/first_paint.h"
 #include "bench/stage/measure.h"
 #include "bench/stage/photo_maker.h"
+#include "bench/stage/preview_bench.h"
 #include "draw/draw_control.h"
 #include "framework/files/files.h"
 #include "framework/picture/picture_decoder.h"
@@ -210,8 +212,11 @@ int main(int argc, char** argv) {
     if (mode == QLatin1String("jpeg") && args.size() == 2) {
         return jpeg(args[1]);
     }
+    if (mode == QLatin1String("preview") && args.size() >= 2) {
+        return bench::previewAll(args.mid(1));
+    }
     std::fprintf(stderr,
                  "usage: stage_bench photos DIR MP [background] | spin DIR... | "
-                 "startup DIR [--exit-at-paint | --grab FILE] | jpeg DIR\n");
+                 "startup DIR [--exit-at-paint | --grab FILE] | jpeg DIR | preview DIR...\n");
     return 2;
 }

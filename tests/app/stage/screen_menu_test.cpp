@@ -1,7 +1,10 @@
 // "显示屏" puts the stage, and the effect over it, on the projector and keeps the choice.
 #include "app/stage/screen_menu.h"
 
+#include <cstdlib>
+
 #include <QAction>
+#include <QBuffer>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -9,13 +12,17 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "app/stage/control_window.h"
 #include "app/stage/stage_menu.h"
+#include "app/stage/stage_preview.h"
 #include "app/stage/stage_window.h"
 #include "draw/draw_control.h"
 #include "draw/fireworks/firework_effect.h"
 #include "draw/fireworks/firework_widget.h"
+#include "draw/stage_fit.h"
 #include "framework/dialogs/dialog_frame.h"
 #include "framework/dialogs/scoped_hooks.h"
+#include "framework/widgets/interval_timer.h"
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
@@ -185,6 +192,100 @@ private slots:
         QCOMPARE(stage->geometry(), laptop);
     }
 
+    // Eight prize pictures, each of one colour, and the stage on the projector with its
+    // control window shown on the laptop.
+    std::unique_ptr<StageWindow> startOnTheProjectorWithColouredPrizes() {
+        for (int slot = 1; slot <= 8; ++slot) {
+            QImage picture(160, 120, QImage::Format_RGB32);
+            picture.fill(prizeColour(slot));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "JPG", 95);
+            m_data->writeFile(QStringLiteral("奖品图片/%1.jpg").arg(slot), bytes);
+        }
+        return startStage(QStringLiteral("[zbt]\r\nlx=真\r\n禁用特效=真\r\n显示屏=S2\r\n"));
+    }
+    static QColor prizeColour(int slot) { return QColor::fromHsv(slot * 40, 255, 230); }
+    static bool near(QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+               std::abs(a.blue() - b.blue()) < 40;
+    }
+    // The colour the preview shows at the centre of a component of the stage.
+    static QColor previewColourAt(const StagePreview& preview, const StageWindow& stage,
+                                  const QWidget& component) {
+        const QImage picture = preview.pixmap().toImage();
+        const QPoint centre = component.geometry().center();
+        return picture.pixelColor(centre.x() * picture.width() / stage.width(),
+                                  centre.y() * picture.height() / stage.height());
+    }
+
+    // The operator sees on the laptop which prize the projector shows.
+    void previewShowsTheWinnerAfterADraw() {
+        auto stage = startOnTheProjectorWithColouredPrizes();
+        QTRY_VERIFY(stage->controlWindow() != nullptr && stage->controlWindow()->isVisible());
+        StagePreview* preview = stage->controlWindow()->preview();
+        QVERIFY(preview->isVisible());
+        QTRY_VERIFY(!preview->pixmap().isNull());
+        QCOMPARE(preview->pixmap().width(), StagePreview::kWidth);
+        QCOMPARE(preview->pixmap().height(), StagePreview::kWidth * 1080 / 1920);
+        const QWidget& winnerBox = *stage->components().winner;
+        // The stage's red where the winner picture will be.
+        QVERIFY(near(previewColourAt(*preview, *stage, winnerBox), QColor(255, 0, 0)));
+
+        QSignalSpy finished(&stage->drawControl(), &DrawControl::drawFinished);
+        stage->drawControl().startRequest();
+        QTRY_VERIFY(stage->drawControl().isRunning());
+        stage->drawControl().stopRequest();
+        QTRY_COMPARE(finished.size(), 1);
+        const int slot = finished[0][0].toInt();
+        QVERIFY(slot >= 1 && slot <= 8);
+        QTRY_VERIFY2(near(previewColourAt(*preview, *stage, winnerBox), prizeColour(slot)),
+                     qPrintable(previewColourAt(*preview, *stage, winnerBox).name()));
+    }
+
+    // Pictures cost the stage's time: none is taken while the stage is on the main screen,
+    // and none while the wheel spins, but for the draw's start.
+    void previewTakesPicturesOnlyWhenItIsSeenAndTheWheelRests() {
+        auto stage = startOnTheProjectorWithColouredPrizes();
+        QTRY_VERIFY(stage->controlWindow() != nullptr && stage->controlWindow()->isVisible());
+        StagePreview* preview = stage->controlWindow()->preview();
+        QTRY_VERIFY(preview->pictures() > 0);
+
+        // A change on the resting stage shows within a few tenths of a second.
+        QTest::qWait(2 * StagePreview::kMinimumIntervalMilliseconds);
+        int before = preview->pictures();
+        stage->components().mainTitle->setText(QStringLiteral("新标题"));
+        QTRY_COMPARE(preview->pictures(), before + 1);
+
+        // While the wheel spins: the draw's start only.
+        before = preview->pictures();
+        stage->drawControl().startRequest();
+        QTRY_VERIFY(stage->components().spinTimer->isActive());
+        QTest::qWait(6 * StagePreview::kMinimumIntervalMilliseconds);
+        QVERIFY(stage->drawControl().isRunning());
+        QCOMPARE(preview->pictures(), before + 1);
+        stage->drawControl().stopRequest();
+        QTRY_VERIFY(!stage->drawControl().isShowingWin() && !stage->drawControl().isRunning());
+        QTRY_VERIFY(preview->pictures() > before + 1);
+
+        // Back on the laptop: the control window goes, and with it every picture.
+        screenItem(*stage, QStringLiteral("S1"))->trigger();
+        QVERIFY(!stage->controlWindow()->isVisible());
+        before = preview->pictures();
+        stage->components().mainTitle->setText(QStringLiteral("再换标题"));
+        stage->drawControl().startRequest();
+        QTRY_VERIFY(stage->drawControl().isRunning());
+        stage->drawControl().stopRequest();
+        QTRY_VERIFY(!stage->drawControl().isShowingWin() && !stage->drawControl().isRunning());
+        QTest::qWait(2 * StagePreview::kMinimumIntervalMilliseconds);
+        QCOMPARE(preview->pictures(), before);
+
+        // On the projector again, the preview catches up at once.
+        screenItem(*stage, QStringLiteral("S2"))->trigger();
+        QTRY_VERIFY(preview->pictures() > before);
+    }
+
     void storedScreenIsUsedAtStartUp_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QRect>("geometry");
@@ -199,6 +300,11 @@ private slots:
         QCOMPARE(stage->geometry(), geometry);
         // The titles span the stage's own screen.
         QCOMPARE(stage->components().mainTitle->width(), geometry.width());
+        // A first start is laid out for the screen the stage opens on.
+        const draw::StageFit fit =
+            draw::fitStage({{geometry.width(), geometry.height()}, 110, 70, {200, 160}});
+        QCOMPARE(stage->components().wheel->geometry(),
+                 QRect(fit.wheel.left, fit.wheel.top, fit.wheel.width, fit.wheel.height));
     }
 };
 

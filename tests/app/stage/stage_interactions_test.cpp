@@ -41,6 +41,9 @@ private:
 private slots:
     void init() {
         m_data.emplace();
+        // The wheel's designed place, stored: the stage keeps its designed layout, where a first
+        // start would lay it out for the screen.
+        m_data->writeSettings(QStringLiteral("[zbt]\r\n外形框1顶边=160\r\n"));
         m_answer = services::MessageBoxButton::Ok;
         m_messages.emplace([this](const services::MessageBoxRequest&) { return m_answer; });
         m_stage = std::make_unique<StageWindow>(m_data->path());

@@ -102,12 +102,13 @@ private slots:
         QTRY_COMPARE(connections(), 1);
     }
 
-    void firstRunBuildsTheDesignedStageAndWritesOnlyTheSizeMode() {
+    // A first start is laid out for its screen (the fit has tests of its own); everything else
+    // is as designed, and the settings file holds the size mode and that layout only.
+    void firstRunBuildsTheDesignedStageAndWritesTheSizeModeAndTheLayout() {
         StageWindow& stage = startWith(QString());
         const StageComponents& c = stage.components();
         QCOMPARE(stage.geometry(), QRect(QPoint(0, 0), screen()));
         QVERIFY(stage.windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(c.wheel->geometry(), QRect((screen().width() - 400) / 2, 160, 400, 400));
         QCOMPARE(c.wheelBackground->picture(), wheelStylePicture(1));
         QCOMPARE(checkedStyles(stage.menu()), QStringLiteral("10000"));
         QCOMPARE(c.mainTitle->text(), QStringLiteral("某大卖场周年店庆购物有奖活动"));
@@ -115,7 +116,6 @@ private slots:
         QCOMPARE(c.mainTitle->width(), screen().width());
         QCOMPARE(c.mainTitle->font().pointSize(), 50);
         QVERIFY(c.mainTitle->font().bold());
-        QCOMPARE(c.winner->geometry(), QRect(38, 413, 200, 160));
         QVERIFY(c.winner->isHidden());
         for (PictureBox* slot : c.prizeSlots) {
             QVERIFY(slot->picture().isEmpty());
@@ -133,7 +133,41 @@ private slots:
         QCOMPARE(c.panel.speed->text(), QStringLiteral("30"));
         QCOMPARE(c.panel.autoStop->text(), QStringLiteral("0"));
         QVERIFY(QDir(m_data->filePath(QStringLiteral("奖品图片"))).exists());
-        QCOMPARE(m_data->settingsText(), QStringLiteral("[zbt]\r\n界面大小=全屏\r\n"));
+        QStringList stored = m_data->settingsText().split(QStringLiteral("\r\n"));
+        for (QString& line : stored) {
+            line = line.section(QLatin1Char('='), 0, 0);
+        }
+        stored.sort();
+        QStringList expected = {QString(),
+                                QStringLiteral("[zbt]"),
+                                QStringLiteral("界面大小"),
+                                QStringLiteral("计次"),
+                                QStringLiteral("外形框1左边"),
+                                QStringLiteral("外形框1顶边"),
+                                QStringLiteral("主标题左边"),
+                                QStringLiteral("主标题顶边"),
+                                QStringLiteral("副标题左边"),
+                                QStringLiteral("副标题顶边"),
+                                QStringLiteral("中奖图片左边"),
+                                QStringLiteral("中奖图片顶边"),
+                                QStringLiteral("奖品图片宽"),
+                                QStringLiteral("奖品图片高")};
+        expected.sort();
+        QCOMPARE(stored, expected);
+    }
+
+    // One stored place is a layout of the operator's: the rest keeps its designed place, and
+    // start-up writes the size mode only.
+    void designedLayoutWhereOnePlaceIsStored() {
+        StageWindow& stage = startWith("[zbt]\r\n外形框1顶边=160\r\n");
+        const StageComponents& c = stage.components();
+        QCOMPARE(c.wheel->geometry(), QRect((screen().width() - 400) / 2, 160, 400, 400));
+        QCOMPARE(c.mainTitle->geometry().size(), QSize(screen().width(), 110));
+        QCOMPARE(c.subtitle->width(), screen().width());
+        QCOMPARE(c.winner->geometry(), QRect(38, 413, 200, 160));
+        QCOMPARE(c.panel.wheelSize->text(), QStringLiteral("0"));
+        QCOMPARE(m_data->settingsText(),
+                 QStringLiteral("[zbt]\r\n外形框1顶边=160\r\n界面大小=全屏\r\n"));
     }
 
     void windowModeGivesAFramedStageTwentyPixelsSmaller() {

@@ -54,6 +54,9 @@ private:
 private slots:
     void init() {
         m_data.emplace();
+        // The wheel's designed place, stored: the stage keeps its designed layout, where a first
+        // start would lay it out for the screen.
+        m_data->writeSettings(QStringLiteral("[zbt]\r\n外形框1顶边=160\r\n"));
         m_inputAnswer.reset();
         m_dialogAnswer = [](services::CommonDialog&) {
             return false;
@@ -95,10 +98,11 @@ private slots:
         panel().wheelSize->setText(QStringLiteral("3"));
         panel().showWinnerName->setChecked(true);
         panel().save->click();
-        QCOMPARE(m_data->settingsText(),
-                 QStringLiteral(
-                     "[zbt]\r\n界面大小=全屏\r\n奖品图片高=240\r\n奖品图片宽=320\r\n滚动速度=25\r\n"
-                     "禁用特效=真\r\n自动停止=4\r\n计次=3\r\n显示中奖名称=真\r\n"));
+        QCOMPARE(
+            m_data->settingsText(),
+            QStringLiteral(
+                "[zbt]\r\n外形框1顶边=160\r\n界面大小=全屏\r\n奖品图片高=240\r\n奖品图片宽=320\r\n"
+                "滚动速度=25\r\n禁用特效=真\r\n自动停止=4\r\n计次=3\r\n显示中奖名称=真\r\n"));
         QCOMPARE(components().winner->size(), QSize(320, 240));
         QVERIFY(panel().frame->isHidden());
         QCOMPARE(components().focusKeeper->period(), 200);
