@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QTranslator>
 
 #include "build_config.h"
+#include "framework/picture/picture_cache.h"
 
 namespace rotafor {
 namespace {
@@ -34,6 +36,10 @@ void setUpApplication(QApplication& application) {
     QGuiApplication::setDesktopFileName(QString::fromUtf8(build::kApplicationId));
     useChineseFonts();
     useChineseDialogs(application);
+    // Large photos are decoded once for the sizes they are shown at, not at every start.
+    PictureCache::shared().keepDecodedOnDisk(
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+        QStringLiteral("/pictures"));
 }
 
 }  // namespace rotafor

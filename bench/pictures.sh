@@ -13,6 +13,11 @@ fi
 export QT_QPA_PLATFORM="offscreen:configfile=$here/stage/full_hd_screen.json"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/rotafor-bench-xdg}
 mkdir -p -m700 "$XDG_RUNTIME_DIR"
+# The start-up keeps decoded photos in a cache folder of this run, not the user's: the first
+# start of each folder fills it, the later ones are warm (bench/startup.sh measures both).
+XDG_CACHE_HOME=$(mktemp -d /tmp/rotafor-bench-cache.XXXXXX)
+export XDG_CACHE_HOME
+trap 'rm -rf "$XDG_CACHE_HOME"' EXIT
 bench="$build/bench/stage_bench"
 floor="$build/bench/floor_bench"
 photos="$build/bench-photos"

@@ -7,6 +7,8 @@
 #   BENCH_NO_BUILD=1 uses the binaries as they are.
 #   BENCH_BEFORE=DIR also runs DIR/stage_bench (an older build) in each round, as "none-before"
 #   and "12mp-bg-before", so that before and after are measured under the same load.
+# The program keeps decoded photos in the user's cache folder: "12mp-bg" runs with a cache that
+# an earlier start filled (warm), "12mp-bg-cold" with an empty one each time (a first start).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build/release}
@@ -30,7 +32,12 @@ for set in "none 0" "12mp-bg 12 background"; do
   fi
 done
 
-kinds=(plain chinese none 12mp-bg)
+# The cache folder of the warm runs, filled once before the rounds.
+warm_cache=$(mktemp -d /tmp/rotafor-bench-cache.XXXXXX)
+trap 'rm -rf "$warm_cache"' EXIT
+XDG_CACHE_HOME=$warm_cache "$bench" startup "$photos/12mp-bg" >/dev/null 2>&1
+
+kinds=(plain chinese none 12mp-bg 12mp-bg-cold)
 before=${BENCH_BEFORE:-}
 [[ -z $before ]] || kinds+=(none-before 12mp-bg-before)
 declare -A runs
@@ -40,7 +47,11 @@ for ((i = 0; i < rounds; ++i)); do
     case $kind in
       plain | chinese) line=$(BENCH_T0_NS=$(date +%s%N) "$floor" "$kind" 2>/dev/null) ;;
       *-before) line=$(BENCH_T0_NS=$(date +%s%N) "$before/stage_bench" startup "$photos/${kind%-before}" 2>/dev/null) ;;
-      *) line=$(BENCH_T0_NS=$(date +%s%N) "$bench" startup "$photos/$kind" 2>/dev/null) ;;
+      *-cold)
+        cold_cache=$(mktemp -d /tmp/rotafor-bench-cold.XXXXXX)
+        line=$(XDG_CACHE_HOME=$cold_cache BENCH_T0_NS=$(date +%s%N) "$bench" startup "$photos/${kind%-cold}" 2>/dev/null)
+        rm -rf "$cold_cache" ;;
+      *) line=$(XDG_CACHE_HOME=$warm_cache BENCH_T0_NS=$(date +%s%N) "$bench" startup "$photos/$kind" 2>/dev/null) ;;
     esac
     runs[$kind]+="$line"$'\n'
   done
@@ -61,8 +72,8 @@ for kind in "${kinds[@]}"; do
   echo
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
-pairs=("none chinese" "none plain" "chinese plain" "12mp-bg none")
-[[ -z $before ]] || pairs+=("none-before chinese" "12mp-bg-before none-before" "none none-before" "12mp-bg 12mp-bg-before")
+pairs=("none chinese" "none plain" "chinese plain" "12mp-bg none" "12mp-bg-cold none")
+[[ -z $before ]] || pairs+=("none-before chinese" "12mp-bg-before none-before" "none none-before" "12mp-bg 12mp-bg-before" "12mp-bg-cold 12mp-bg-before")
 for pair in "${pairs[@]}"; do
   read -r a b <<<"$pair"
   printf '%-28s' "$a / $b"

@@ -10,7 +10,6 @@
 
 #include "draw/fireworks/firework_effect.h"
 #include "draw/prize_draw.h"
-#include "draw/prize_picture_files.h"
 #include "framework/audio/sound_player.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/dialogs/notices.h"
@@ -87,8 +86,9 @@ PictureBox* DrawControl::slot(int number) const {
     return m_stage.prizeSlots[static_cast<size_t>(number - 1)];
 }
 
-QByteArray DrawControl::prizePicture(int number) const {
-    return PictureFiles::prizes().read(services::prizePicturePath(number));
+PictureSource DrawControl::prizePicture(int number) const {
+    // One stat() per tick: an unchanged file is the same picture, already decoded.
+    return PictureSource::file(services::prizePicturePath(number));
 }
 
 void DrawControl::startRequest() {
@@ -159,7 +159,7 @@ void DrawControl::startBranch() {
     resetAnimation();
     m_stage.spinTimer->setPeriod(periodOf(m_stage.speed->text(), 1.0));
     slot(1)->setBorderStyle(kRaisedBorder);
-    m_savedPicture = slot(draw::kSlotCount)->picture();
+    m_savedPicture = slot(draw::kSlotCount)->pictureSource();
     m_ticksLeft = m_prizeDraw.spinTicks();
     m_stage.winner->setPicture(QByteArray());
     emit drawStarted();
@@ -171,7 +171,7 @@ void DrawControl::resetAnimation() {
     }
     m_currentSlot = 0;
     m_ticksLeft = 0;
-    m_savedPicture.clear();
+    m_savedPicture = {};
 }
 
 void DrawControl::stopBranch() {
@@ -292,7 +292,7 @@ void DrawControl::spinTick() {
 
     PictureBox* current = slot(m_currentSlot);
     current->setBorderStyle(kRaisedBorder);
-    m_savedPicture = current->picture();
+    m_savedPicture = current->pictureSource();
     current->setPicture(QByteArray());
     m_stage.winner->setPicture(m_savedPicture);
 

@@ -11,6 +11,7 @@
 #include "draw/draw_records.h"
 #include "draw/fireworks/firework_effect.h"
 #include "framework/dialogs/notices.h"
+#include "framework/picture/picture_source.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -84,7 +85,7 @@ public:
     bool isShowing() const;
 
     // A prize picture was replaced: the picture held for the highlighted slot is stale.
-    void forgetSavedPicture() { m_savedPicture.clear(); }
+    void forgetSavedPicture() { m_savedPicture = {}; }
 
     // Makes the effect window; tests replace it.
     void setEffectFactory(std::function<QWidget*(QWidget* stage)> factory);
@@ -112,7 +113,7 @@ private:
     void endWithoutWinner();
     void showNothingToDraw();
     int pickWinner();
-    QByteArray prizePicture(int slot) const;
+    PictureSource prizePicture(int slot) const;
     PictureBox* slot(int number) const;
 
     DrawStage m_stage;
@@ -124,7 +125,7 @@ private:
     bool m_running = false;
     std::int32_t m_ticksLeft = 0;
     int m_currentSlot = 0;
-    QByteArray m_savedPicture;
+    PictureSource m_savedPicture;
     QPointer<QWidget> m_effect;
     std::optional<services::NoticeHold> m_noticeHold;
     bool m_stopping = false;

@@ -113,4 +113,8 @@ QByteArray wheelStylePicture(int style) {
     return services::readFile(resources::wheelStylePath(style));
 }
 
+PictureSource wheelStyleSource(int style) {
+    return PictureSource::file(resources::wheelStylePath(style));
+}
+
 }  // namespace rotafor

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include "draw/ring_geometry.h"
+#include "framework/picture/picture_source.h"
 
 namespace rotafor {
 class PictureBox;
@@ -40,5 +41,7 @@ void resetWheel(const WheelWidgets& wheel, std::int64_t steps);
 
 // The built-in picture of wheel style 1..5.
 QByteArray wheelStylePicture(int style);
+// The same picture, read only when it is decoded.
+PictureSource wheelStyleSource(int style);
 
 }  // namespace rotafor

@@ -95,7 +95,7 @@ SettingsPanel buildPanel(QWidget* stage) {
     p.frame->hide();
 
     p.icon = place(new PictureBox(p.frame), "图片框9", 4, 3, 16, 16);
-    p.icon->setPicture(services::readFile(resources::panelIconPath()));
+    p.icon->setPicture(PictureSource::file(resources::panelIconPath()));
     p.caption = place(new TransparentLabel(QStringLiteral("● 奖项设置"), p.frame), "透明标签1", 6,
                       -1, 69, 24);
     p.caption->setTextColor(QColor(0, 0, 128));
@@ -159,7 +159,7 @@ StageComponents buildStageComponents(QWidget* stage) {
                                 r.width, r.height);
         c.prizeSlots[i]->setCursor(Qt::PointingHandCursor);
         c.prizeSlots[i]->setPicture(
-            services::readFile(resources::designPrizePicturePath(static_cast<int>(i) + 1)));
+            PictureSource::file(resources::designPrizePicturePath(static_cast<int>(i) + 1)));
     }
     c.startLabel = centreLabel(c.wheelBackground, "透明标签_开始", "开始");
     c.stopLabel = centreLabel(c.wheelBackground, "透明标签_结束", "停止");

@@ -7,7 +7,6 @@
 #include "app/stage/stage_fitter.h"
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
-#include "draw/prize_picture_files.h"
 #include "draw/reachable_place.h"
 #include "framework/dialogs/colour_value.h"
 #include "framework/dialogs/common_dialog.h"
@@ -109,14 +108,14 @@ void assembleStage(StageWindow& stage) {
     }
 
     const int style = store.wheelStyle();
-    c.wheelBackground->setPicture(wheelStylePicture(style == 0 ? 1 : style));
+    c.wheelBackground->setPicture(wheelStyleSource(style == 0 ? 1 : style));
     if (style != 0) {
         stage.m_menu->checkStyle(style);
     }
 
     for (size_t i = 0; i < c.prizeSlots.size(); ++i) {
         c.prizeSlots[i]->setPicture(
-            PictureFiles::prizes().read(services::prizePicturePath(static_cast<int>(i) + 1)));
+            PictureSource::file(services::prizePicturePath(static_cast<int>(i) + 1)));
     }
 
     c.mainTitle->setText(qs(store.titleAtStartup(settings::Title::Main)));
@@ -139,7 +138,7 @@ void assembleStage(StageWindow& stage) {
     applyTitleFont(c.subtitle, store.titleFont(settings::Title::Sub));
 
     stage.setBackgroundPicture(
-        services::readFile(services::dataPath(QStringLiteral("\\底图.jpg"))));
+        PictureSource::file(services::dataPath(QStringLiteral("\\底图.jpg"))));
 
     roundWheel(stage.wheel(), 1000);
 

@@ -130,8 +130,8 @@ std::array<QByteArray, draw::kSlotCount> StageWindow::prizePictures() const {
     return pictures;
 }
 
-void StageWindow::setBackgroundPicture(const QByteArray& bytes) {
-    m_background = bytes;
+void StageWindow::setBackgroundPicture(const PictureSource& source) {
+    m_background = source;
     update();
 }
 
@@ -170,6 +170,9 @@ void StageWindow::setWinnerSize(QSize size) {
     const QSize screen = services::screenSize();
     m_components.winner->resize(qBound(0, size.width(), screen.width()),
                                 qBound(0, size.height(), screen.height()));
+    // A hidden box hears of its new size only when it is shown: the photos decoded before
+    // then must already cover it, so that the spin never waits for a decode.
+    PictureCache::shared().keepLargeEnoughFor(m_components.winner->size());
 }
 
 void StageWindow::applyFullScreenMode() {
@@ -254,7 +257,7 @@ void StageWindow::moveToScreen(QScreen* target) {
 
 void StageWindow::chooseStyle(int style) {
     m_menu->checkStyle(style);
-    m_components.wheelBackground->setPicture(wheelStylePicture(style));
+    m_components.wheelBackground->setPicture(wheelStyleSource(style));
     m_settings.writeWheelStyle(style);
 }
 

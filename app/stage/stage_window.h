@@ -49,12 +49,13 @@ public:
     services::SoundPlayer& sound() const { return *m_sound; }
     ClickerKeys& clickerKeys() const { return *m_clickerKeys; }
 
-    // The pictures the prize boxes of the ring show now.
+    // The pictures the prize boxes of the ring show now; their files are read for them.
     std::array<QByteArray, draw::kSlotCount> prizePictures() const;
 
     // Drawn stretched over the whole stage; empty shows the red background colour.
-    void setBackgroundPicture(const QByteArray& bytes) override;
-    const QByteArray& backgroundPicture() const { return m_background; }
+    void setBackgroundPicture(const PictureSource& source) override;
+    // Its bytes; the file is read for them now.
+    QByteArray backgroundPicture() const { return m_background.bytes(); }
 
     // The winner picture's size, kept between 0 and the screen's size: a larger box would only
     // cost memory for pixels that no screen shows.
@@ -108,7 +109,7 @@ private:
     FrameFitter* m_frameFitter = nullptr;
     ClickerKeys* m_clickerKeys = nullptr;
     ControlWindow* m_control = nullptr;
-    QByteArray m_background;
+    PictureSource m_background;
     bool m_waitingForBackground = false;
     bool m_painted = false;
     std::unique_ptr<services::GlobalHotKey> m_hotKey;

@@ -3,6 +3,7 @@
 //   stage_bench spin DIR...                         spins the stage of each data folder in turn
 //   stage_bench startup DIR [--exit-at-paint | --grab FILE]  start-up time, CPU and peak memory
 //   stage_bench jpeg DIR                            decode of DIR/奖品图片/1.jpg for an 88×52 box
+//                                                   and of DIR/底图.jpg for the 1920×1080 stage
 //   stage_bench preview DIR...                      the operator's preview: picture and spin
 #include <cstdio>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "app/program_setup.h"
@@ -176,18 +178,27 @@ int startup(const QString& dir, bool exitAtPaint, const QString& grabFile) {
     return QApplication::exec();
 }
 
-int jpeg(const QString& dir) {
-    const QByteArray data = services::readFile(dir + QStringLiteral("/奖品图片/1.jpg"));
+void decodeFor(const QString& path, QSize box) {
+    const QByteArray data = services::readFile(path);
+    if (data.isEmpty()) {
+        return;
+    }
     std::vector<double> times;
     QSize shown;
     for (int i = 0; i < 9; ++i) {
         const double start = bench::threadCpuMs();
-        shown = decodePicture(data, QSize(88, 52)).size();
+        shown = decodePicture(data, box).size();
         times.push_back(bench::threadCpuMs() - start);
     }
-    std::printf("jpeg %s (%lld bytes) for 88x52: decoded at %dx%d, median %.1f ms\n",
-                qPrintable(QDir(dir).dirName()), static_cast<long long>(data.size()), shown.width(),
-                shown.height(), bench::percentile(times, 0.5));
+    std::printf("jpeg %s (%lld bytes) for %dx%d: decoded at %dx%d, median %.1f ms\n",
+                qPrintable(QFileInfo(path).fileName()), static_cast<long long>(data.size()),
+                box.width(), box.height(), shown.width(), shown.height(),
+                bench::percentile(times, 0.5));
+}
+
+int jpeg(const QString& dir) {
+    decodeFor(dir + QStringLiteral("/奖品图片/1.jpg"), QSize(88, 52));
+    decodeFor(dir + QStringLiteral("/底图.jpg"), QSize(1920, 1080));
     return 0;
 }
 

@@ -1,10 +1,12 @@
 #include "framework/picture/picture_cache.h"
 
 #include <QFutureWatcher>
+#include <QThreadPool>
 
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "framework/picture/picture_decoder.h"
+#include "framework/picture/picture_disk_cache.h"
 
 namespace rotafor {
 namespace {
@@ -12,15 +14,34 @@ namespace {
 // Shown sizes kept per picture: the ring, the winner and a resize or two.
 constexpr qsizetype kShownPerPicture = 4;
 
-bool sameBuffer(const QByteArray& a, const QByteArray& b) {
-    return a.constData() == b.constData() && a.size() == b.size();
+// Background decodes run one after the other: a photo's file bytes and decoder buffers are in
+// memory one at a time, and the CPU they take is the same.
+QThreadPool& decodingThread() {
+    static QThreadPool* pool = [] {
+        auto* created = new QThreadPool;  // lives as long as the program
+        created->setMaxThreadCount(1);
+        return created;
+    }();
+    return *pool;
 }
 
 // Decodes at a size that covers `need` (the picture's own size when need is invalid), then
-// shrinks what the decoder's scaling left larger than needed.
-PictureCache::Decoded decode(const QByteArray& data, QSize need) {
+// shrinks what the decoder's scaling left larger than needed. A picture kept on disk for the
+// same file and size is taken instead, and a new decode is kept there.
+PictureCache::Decoded decode(const PictureSource& source, QSize need,
+                             const std::shared_ptr<const PictureDiskCache>& disk) {
     PictureCache::Decoded decoded;
-    decoded.data = data;
+    decoded.source = source;
+    if (disk) {
+        if (std::optional<PictureDiskCache::Kept> kept = disk->load(source, need)) {
+            decoded.image = std::move(kept->image);
+            decoded.complete = kept->complete;
+            decoded.fromDisk = true;
+            return decoded;
+        }
+    }
+    // A file is read here, once, and its bytes go when the decode is done.
+    const QByteArray data = source.bytes();
     QImage image = need.isValid() ? decodePicture(data, need) : decodePicture(data);
     if (image.isNull()) {
         decoded.failed = true;
@@ -36,13 +57,16 @@ PictureCache::Decoded decode(const QByteArray& data, QSize need) {
         }
     }
     decoded.image = image;
+    if (disk) {
+        disk->save(source, need, {image, decoded.complete});
+    }
     return decoded;
 }
 
 }  // namespace
 
 struct PictureCache::Pending {
-    QByteArray data;
+    PictureSource source;
     QSize need;
 };
 
@@ -68,20 +92,28 @@ QSize PictureCache::decodeSizeFor(QSize size) const {
     return size.expandedTo(m_keepAtLeast.isValid() ? m_keepAtLeast : QSize(0, 0));
 }
 
-qsizetype PictureCache::find(const QByteArray& data) const {
+qsizetype PictureCache::find(const PictureSource& source) const {
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (sameBuffer(m_entries.at(i).data, data)) {
-            return i;
-        }
-    }
-    // A fresh copy of bytes seen before: compare contents only where the lengths agree.
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const QByteArray& known = m_entries.at(i).data;
-        if (known.size() == data.size() && known == data) {
+        if (m_entries.at(i).source == source) {
             return i;
         }
     }
     return -1;
+}
+
+qsizetype PictureCache::heldBytes() const {
+    qsizetype bytes = 0;
+    for (const Decoded& entry : m_entries) {
+        if (entry.source.holdsBytes()) {
+            bytes += entry.source.bytes().size();
+        }
+    }
+    for (const Pending& pending : m_pending) {
+        if (pending.source.holdsBytes()) {
+            bytes += pending.source.bytes().size();
+        }
+    }
+    return bytes;
 }
 
 QImage PictureCache::shownAt(qsizetype index, QSize size) {
@@ -108,11 +140,18 @@ QImage PictureCache::shownAt(qsizetype index, QSize size) {
 }
 
 void PictureCache::store(Decoded decoded) {
-    ++m_decodeCount;
-    const qsizetype known = find(decoded.data);
+    ++(decoded.fromDisk ? m_diskLoadCount : m_decodeCount);
+    const qsizetype known = find(decoded.source);
     if (known >= 0) {
+        const Decoded& kept = m_entries.at(known);
+        if (!kept.failed && kept.serves(decoded.image.size()) &&
+            (kept.complete || !decoded.complete)) {
+            // A smaller decode asked for earlier and finished later: the larger one stays.
+            m_entries.move(known, 0);
+            return;
+        }
         // A larger decode of a picture already shown: the sizes shown so far stay as they are.
-        decoded.shown = m_entries.at(known).shown;
+        decoded.shown = kept.shown;
         m_entries.removeAt(known);
     }
     m_entries.prepend(std::move(decoded));
@@ -121,23 +160,23 @@ void PictureCache::store(Decoded decoded) {
     }
 }
 
-QImage PictureCache::picture(const QByteArray& data, QSize size) {
-    if (data.isEmpty() || (size.isValid() && size.isEmpty())) {
+QImage PictureCache::picture(const PictureSource& source, QSize size) {
+    if (source.isEmpty() || (size.isValid() && size.isEmpty())) {
         return {};
     }
-    const qsizetype known = find(data);
+    const qsizetype known = find(source);
     if (known >= 0 && m_entries.at(known).serves(size)) {
         return shownAt(known, size);
     }
-    store(decode(data, decodeSizeFor(size)));
+    store(decode(source, decodeSizeFor(size), m_disk));
     return shownAt(0, size);
 }
 
-std::optional<QImage> PictureCache::pictureWhenReady(const QByteArray& data, QSize size) {
-    if (data.isEmpty() || (size.isValid() && size.isEmpty())) {
+std::optional<QImage> PictureCache::pictureWhenReady(const PictureSource& source, QSize size) {
+    if (source.isEmpty() || (size.isValid() && size.isEmpty())) {
         return QImage();
     }
-    const qsizetype known = find(data);
+    const qsizetype known = find(source);
     if (known >= 0 && m_entries.at(known).serves(size)) {
         return shownAt(known, size);
     }
@@ -146,16 +185,15 @@ std::optional<QImage> PictureCache::pictureWhenReady(const QByteArray& data, QSi
         const bool large =
             !pending.need.isValid() || (need.isValid() && pending.need.width() >= need.width() &&
                                         pending.need.height() >= need.height());
-        if (large && (sameBuffer(pending.data, data) ||
-                      (pending.data.size() == data.size() && pending.data == data))) {
+        if (large && pending.source == source) {
             return std::nullopt;
         }
     }
-    m_pending.append({data, need});
+    m_pending.append({source, need});
     auto* watcher = new QFutureWatcher<Decoded>(this);
-    connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, data, need] {
+    connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, source, need] {
         for (qsizetype i = 0; i < m_pending.size(); ++i) {
-            if (sameBuffer(m_pending.at(i).data, data) && m_pending.at(i).need == need) {
+            if (m_pending.at(i).source == source && m_pending.at(i).need == need) {
                 m_pending.removeAt(i);
                 break;
             }
@@ -164,8 +202,12 @@ std::optional<QImage> PictureCache::pictureWhenReady(const QByteArray& data, QSi
         watcher->deleteLater();
         emit pictureReady();
     });
-    watcher->setFuture(QtConcurrent::run(decode, data, need));
+    watcher->setFuture(QtConcurrent::run(&decodingThread(), decode, source, need, m_disk));
     return std::nullopt;
+}
+
+void PictureCache::keepDecodedOnDisk(const QString& directory) {
+    m_disk = directory.isEmpty() ? nullptr : std::make_shared<const PictureDiskCache>(directory);
 }
 
 void PictureCache::clear() {

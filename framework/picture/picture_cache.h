@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -8,15 +9,20 @@
 #include <QObject>
 #include <QSize>
 
+#include "framework/picture/picture_source.h"
+
 namespace rotafor {
 
-// Keeps decoded pictures so that the same bytes are decoded once, whatever sizes they are
-// shown at: each picture is decoded once, large enough for every size it is shown at (at
-// least the size given to keepLargeEnoughFor()), and the shown sizes are scaled down from that
-// decode. Entries are matched by content; bytes that share one buffer (the same file read once
-// and handed around) are matched without looking at the content. Least recently used pictures
-// go first. Use it from the GUI thread; decodes asked for in the background run on Qt
-// Concurrent's thread pool.
+class PictureDiskCache;
+
+// Keeps decoded pictures so that the same picture is decoded once, whatever sizes it is shown
+// at: each picture is decoded once, large enough for every size it is shown at (at least the
+// size given to keepLargeEnoughFor()), and the shown sizes are scaled down from that decode.
+// A picture file is matched by its path and identity and read only to be decoded (on the
+// worker thread for a background decode); its bytes are not kept. Bytes held in memory are
+// matched by content, and bytes that share one buffer without looking at the content. Least
+// recently used pictures go first. Use it from the GUI thread; decodes asked for in the
+// background run on Qt Concurrent's thread pool.
 class PictureCache : public QObject {
     Q_OBJECT
 
@@ -29,19 +35,31 @@ public:
     ~PictureCache() override;
 
     // The picture stretched to exactly size (scaled smoothly), or in its own size when size is
-    // invalid. A null image when data is empty or does not decode; failures are cached too.
-    QImage picture(const QByteArray& data, QSize size = {});
+    // invalid. A null image when there is no picture or it does not decode; failures are cached
+    // too.
+    QImage picture(const PictureSource& source, QSize size = {});
 
     // Like picture() when the decode is at hand; otherwise starts decoding on a worker thread
     // and gives nothing: pictureReady() follows when it is done.
-    std::optional<QImage> pictureWhenReady(const QByteArray& data, QSize size);
+    std::optional<QImage> pictureWhenReady(const PictureSource& source, QSize size);
 
     // Decodes from now on keep at least this size, so that a picture shown at this size and at
     // smaller ones is decoded once. The empty size (the default) keeps only what is asked for.
     void keepLargeEnoughFor(QSize size);
 
-    // How many decodes were made, in the foreground and the background.
+    // Pictures of files decoded from now on are kept in this folder, and taken from it instead
+    // of being decoded again, also by later runs (see PictureDiskCache). An empty path keeps
+    // nothing on disk (the default).
+    void keepDecodedOnDisk(const QString& directory);
+
+    // How many decodes were made, in the foreground and the background, and how many pictures
+    // were taken from the disk instead.
     int decodeCount() const { return m_decodeCount; }
+    int diskLoadCount() const { return m_diskLoadCount; }
+
+    // The picture bytes the kept pictures hold: those of pictures given as bytes; a picture
+    // file's bytes are never kept.
+    qsizetype heldBytes() const;
 
     void clear();
     qsizetype capacity() const { return m_capacity; }
@@ -58,7 +76,7 @@ signals:
 private:
     struct Pending;
 
-    qsizetype find(const QByteArray& data) const;
+    qsizetype find(const PictureSource& source) const;
     QSize decodeSizeFor(QSize size) const;
     QImage shownAt(qsizetype index, QSize size);
     void store(Decoded decoded);
@@ -68,6 +86,8 @@ private:
     QList<Decoded> m_entries;  // most recently used first
     QList<Pending> m_pending;
     int m_decodeCount = 0;
+    int m_diskLoadCount = 0;
+    std::shared_ptr<const PictureDiskCache> m_disk;
 };
 
 // A picture decoded once and the sizes shown from it.
@@ -76,11 +96,12 @@ struct PictureCache::Decoded {
         QSize size;
         QImage image;
     };
-    QByteArray data;
+    PictureSource source;
     QImage image;
     bool failed = false;
     bool complete = false;  // in its own size: serves every shown size
-    QList<Shown> shown;     // most recently used first
+    bool fromDisk = false;
+    QList<Shown> shown;  // most recently used first
 
     bool serves(QSize size) const;
 };

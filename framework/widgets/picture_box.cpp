@@ -30,13 +30,15 @@ QRect centredShrunk(QSize own, const QRect& area) {
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
 void PictureBox::setPicture(const QByteArray& bytes) {
-    // The spin hands the same buffer around on every tick: no need to compare its bytes.
-    const bool sameBuffer =
-        bytes.constData() == m_picture.constData() && bytes.size() == m_picture.size();
-    if (sameBuffer || bytes == m_picture) {
+    setPicture(PictureSource(bytes));
+}
+
+void PictureBox::setPicture(const PictureSource& source) {
+    // The spin hands the same file around on every tick: unchanged, it is the same picture.
+    if (source == m_picture) {
         return;
     }
-    m_picture = bytes;
+    m_picture = source;
     pictureChanged();
 }
 
@@ -119,7 +121,7 @@ void PictureBox::refreshShown() {
             m_shownRect = area;
             break;
         case kCentreShrink: {
-            const QSize own = pictureSize(m_picture);
+            const QSize own = pictureSize(m_picture.bytes());
             if (own.isValid()) {
                 m_shownRect = centredShrunk(own, area);
                 m_shown = cachedPicture(m_shownRect.size());

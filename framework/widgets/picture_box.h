@@ -6,10 +6,13 @@
 #include <QPainterPath>
 #include <QWidget>
 
+#include "framework/picture/picture_source.h"
+
 namespace rotafor {
 
-// Shows picture data (the byte content of an image file). Paints nothing where there is no
-// picture and no background colour, so its parent shows through. May hold child widgets.
+// Shows a picture: picture data (the byte content of an image file) or a picture file, which
+// is read only to be decoded and when its bytes are asked for. Paints nothing where there is
+// no picture and no background colour, so its parent shows through. May hold child widgets.
 class PictureBox : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QByteArray picture READ picture WRITE setPicture)
@@ -30,7 +33,10 @@ public:
 
     // Empty data clears the picture.
     void setPicture(const QByteArray& bytes);
-    const QByteArray& picture() const { return m_picture; }
+    void setPicture(const PictureSource& source);
+    // The picture's bytes; a picture file is read for them now.
+    QByteArray picture() const { return m_picture.bytes(); }
+    const PictureSource& pictureSource() const { return m_picture; }
 
     void setDisplayMode(int mode);
     int displayMode() const { return m_displayMode; }
@@ -69,7 +75,7 @@ private:
     void pictureChanged();
     QImage cachedPicture(QSize size);
 
-    QByteArray m_picture;
+    PictureSource m_picture;
     int m_displayMode = kStretch;
     QColor m_backgroundColor;
     int m_borderStyle = 0;

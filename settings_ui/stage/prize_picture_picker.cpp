@@ -28,7 +28,7 @@ void PrizePicturePicker::pick(int slot) {
     const QString target = services::prizePicturePath(slot);
     services::copyFile(dialog.fileName(), target);
     m_stage.components().prizeSlots[static_cast<size_t>(slot - 1)]->setPicture(
-        services::readFile(target));
+        PictureSource::file(target));
 }
 
 }  // namespace rotafor

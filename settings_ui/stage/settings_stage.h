@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include "draw/wheel_view.h"
+#include "framework/picture/picture_source.h"
 #include "records/settings_store.h"
 
 class QAction;
@@ -68,7 +69,7 @@ public:
     virtual WheelWidgets wheel() const = 0;
     virtual DrawControl& drawControl() const = 0;
     virtual void setWinnerSize(QSize size) = 0;
-    virtual void setBackgroundPicture(const QByteArray& bytes) = 0;
+    virtual void setBackgroundPicture(const PictureSource& source) = 0;
 
 protected:
     ~SettingsStage() = default;

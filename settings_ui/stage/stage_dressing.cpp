@@ -103,7 +103,7 @@ void StageDressing::changeBackground() {
     if (m_backgroundChoice.open(dialog, &m_stage.stageWidget())) {
         const QString target = services::dataPath(kBackgroundFile);
         services::copyFile(dialog.fileName(), target);
-        m_stage.setBackgroundPicture(services::readFile(target));
+        m_stage.setBackgroundPicture(PictureSource::file(target));
     }
     m_stage.components().winner->hide();
 }
@@ -111,7 +111,7 @@ void StageDressing::changeBackground() {
 void StageDressing::removeBackground() {
     const QString target = services::dataPath(kBackgroundFile);
     services::deleteFile(target);
-    m_stage.setBackgroundPicture(services::readFile(target));
+    m_stage.setBackgroundPicture(PictureSource::file(target));
     m_stage.components().winner->hide();
 }
 

@@ -6,7 +6,6 @@
 
 #include "app/stage/stage_window.h"
 #include "draw/draw_control.h"
-#include "draw/prize_picture_files.h"
 #include "framework/dialogs/scoped_hooks.h"
 #include "framework/picture/picture_cache.h"
 #include "framework/widgets/interval_timer.h"
@@ -128,21 +127,96 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(slot(8)), kSlotColours[7]), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(m_stage->components().winner), Qt::red), 5000);
 
-        const int reads = PictureFiles::prizes().readCount();
+        // A file is read only to be decoded: no decode, no read.
         const int decodes = PictureCache::shared().decodeCount();
-        QList<const char*> buffers;  // a file read again would come in a new buffer
+        QList<PictureSource> sources;
         for (int number = 2; number <= 8; ++number) {
-            buffers << slot(number)->picture().constData();
+            sources << slot(number)->pictureSource();
         }
         for (int i = 0; i < 16; ++i) {
             tick();
         }
         for (int number = 2; number <= 8; ++number) {
-            QCOMPARE(slot(number)->picture().constData(), buffers[number - 2]);
+            QVERIFY(slot(number)->pictureSource() == sources[number - 2]);
         }
         QCOMPARE(control().currentSlot(), 1);
         QVERIFY(isNear(centreOf(m_stage->components().winner), Qt::red));
-        QCOMPARE(PictureFiles::prizes().readCount(), reads);
+        QCOMPARE(PictureCache::shared().decodeCount(), decodes);
+    }
+
+    void theStageHoldsNoPictureFileBytes() {
+        spinTo(8);
+        spinTo(1);
+        QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(slot(8)), kSlotColours[7]), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(m_stage->components().winner), Qt::red), 5000);
+        const StageComponents& c = m_stage->components();
+        QList<PictureBox*> boxes = {c.winner, c.wheelBackground};
+        for (PictureBox* box : c.prizeSlots) {
+            boxes << box;
+        }
+        for (PictureBox* box : boxes) {
+            QVERIFY2(!box->pictureSource().holdsBytes(), qPrintable(box->objectName()));
+        }
+        QVERIFY(slot(2)->pictureSource().isFile());
+        QCOMPARE(PictureCache::shared().heldBytes(), 0);
+    }
+
+    void aDrawStoppedBeforeThePhotosAreDecodedShowsTheWinnersPhoto_data() {
+        QTest::addColumn<int>("ticksBeforeTheStop");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("after three ticks") << 3;
+    }
+    void aDrawStoppedBeforeThePhotosAreDecodedShowsTheWinnersPhoto() {
+        QFETCH(int, ticksBeforeTheStop);
+        m_stage.reset();
+        PictureCache::shared().clear();
+        m_stage = std::make_unique<StageWindow>(m_data->path());
+        m_stage->components().panel.disableEffects->setChecked(true);
+        m_stage->show();
+        control().startRequest();
+        m_stage->components().spinTimer->stop();
+        for (int i = 0; i < ticksBeforeTheStop; ++i) {
+            control().spinTick();
+        }
+        control().stopRequest();
+        control().spinTick();  // the winner lands
+        const int winner = control().currentSlot();
+        QVERIFY(winner >= 1 && winner <= 8);
+        const QColor expected = kSlotColours[winner - 1];
+        QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(m_stage->components().winner), expected), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(slot(winner)), expected), 5000);
+    }
+
+    void aStoredWinnerSizeIsDecodedAheadWithTheRing() {
+        // A winner box larger than the photos' first decode for the ring would need every
+        // photo decoded again while the highlight runs.
+        for (int number = 2; number <= 8; ++number) {
+            QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(slot(number)), kSlotColours[number - 1]),
+                                     5000);  // no decode of the first stage is left running
+        }
+        m_stage.reset();
+        PictureCache::shared().clear();
+        m_data->writeSettings(QStringLiteral(
+            "[zbt]\r\nlx=真\r\n背景音乐=假\r\n奖品图片宽=600\r\n奖品图片高=450\r\n"));
+        m_stage = std::make_unique<StageWindow>(m_data->path());
+        m_stage->components().panel.disableEffects->setChecked(true);
+        m_stage->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_stage.get()));
+        for (int number = 1; number <= 8; ++number) {
+            QTRY_VERIFY_WITH_TIMEOUT(isNear(centreOf(slot(number)), kSlotColours[number - 1]),
+                                     5000);
+        }
+        const int decodes = PictureCache::shared().decodeCount();
+
+        control().startRequest();
+        m_stage->components().spinTimer->stop();
+        PictureBox* winner = m_stage->components().winner;
+        QCOMPARE(winner->size(), QSize(600, 450));
+        for (int number = 1; number <= 8; ++number) {
+            tick();
+            QVERIFY2(isNear(centreOf(winner), kSlotColours[number - 1]),
+                     qPrintable(describe(centreOf(winner))));
+        }
         QCOMPARE(PictureCache::shared().decodeCount(), decodes);
     }
 };

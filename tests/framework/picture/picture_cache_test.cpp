@@ -1,5 +1,6 @@
 #include "framework/picture/picture_cache.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include "test_pictures.h"
@@ -33,6 +34,7 @@ private slots:
     void evictsLeastRecentlyUsed();
     void failureGivesNullAndKeepsOthers();
     void emptyDataGivesNullImage();
+    void aSmallerDecodeFinishingLateKeepsTheLargerOne();
 };
 
 void PictureCacheTest::reusesDecodeForSameContent() {
@@ -118,6 +120,19 @@ void PictureCacheTest::emptyDataGivesNullImage() {
     QVERIFY(cache.picture(QByteArray()).isNull());
     QVERIFY(cache.picture(QByteArray(), QSize(10, 10)).isNull());
     QVERIFY(cache.picture(jpegOf(Qt::red, Qt::blue), QSize(0, 0)).isNull());
+}
+
+void PictureCacheTest::aSmallerDecodeFinishingLateKeepsTheLargerOne() {
+    PictureCache cache;
+    const QByteArray data = jpegOf(Qt::red, Qt::blue);  // 160 x 120
+    QVERIFY(!cache.pictureWhenReady(data, QSize(40, 30)).has_value());
+    const QImage large = cache.picture(data, QSize(150, 110));  // decoded here, at once
+    QSignalSpy ready(&cache, &PictureCache::pictureReady);
+    QVERIFY(ready.wait(5000));  // the small decode is stored now
+
+    const QImage again = cache.picture(data, QSize(150, 110));
+    QCOMPARE(again.cacheKey(), large.cacheKey());
+    QCOMPARE(cache.decodeCount(), 2);
 }
 
 QTEST_MAIN(PictureCacheTest)
