@@ -21,6 +21,8 @@ if [ -n "${BENCH_BEFORE:-}" ]; then
 fi
 
 work=$(mktemp -d)
+# A server of its own that answers and never resets between the runs on it.
+source "$(dirname "$(readlink -f "$0")")/../tests/support/x_server.sh"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 xvfb_pid=""
@@ -37,16 +39,10 @@ for round in $(seq "$rounds"); do
         order=(after before)
     fi
     for size in "${sizes[@]}"; do
-        : >"$work/display"
-        Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-        xvfb_pid=$!
-        display=""
-        for _ in $(seq 100); do
-            display=$(cat "$work/display")
-            [ -n "$display" ] && break
-            sleep 0.1
-        done
-        [ -n "$display" ] || { echo "no Xvfb display for $size" >&2; exit 1; }
+        start_x_server 100 "$work/xvfb.log" Xvfb -screen 0 "${size}x24" ||
+            { echo "no Xvfb display for $size" >&2; exit 1; }
+        xvfb_pid=$x_server_pid
+        display=${DISPLAY#:}
         server_ticks() { awk '{ print $14 + $15 }' "/proc/$xvfb_pid/stat"; }
         for version in "${order[@]}"; do
             ticks_before=$(server_ticks)

@@ -10,6 +10,8 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1024x768 1920x1080 3840x2160)
 mkdir -p "$out"
 work=$(mktemp -d)
+# A server of its own that answers and never resets between the runs on it.
+source "$(dirname "$(readlink -f "$0")")/../tests/support/x_server.sh"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 xvfb_pid=""
@@ -22,16 +24,10 @@ cleanup() {
 trap cleanup EXIT
 
 for size in "${sizes[@]}"; do
-    : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    display=""
-    for _ in $(seq 100); do
-        display=$(cat "$work/display")
-        [ -n "$display" ] && break
-        sleep 0.1
-    done
-    [ -n "$display" ] || { echo "no Xvfb display for $size" >&2; exit 1; }
+    start_x_server 100 "$work/xvfb.log" Xvfb -screen 0 "${size}x24" ||
+        { echo "no Xvfb display for $size" >&2; exit 1; }
+    xvfb_pid=$x_server_pid
+    display=${DISPLAY#:}
     # The benchmark lets its stage settle for 0.5 s, then plays the show.
     DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$bench" 1 >/dev/null &
     bench_pid=$!

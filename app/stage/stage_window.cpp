@@ -19,6 +19,7 @@
 #include "app/stage/component_mover.h"
 #include "app/stage/control_window.h"
 #include "app/stage/frame_fitter.h"
+#include "app/stage/keyboard_return.h"
 #include "app/stage/screen_menu.h"
 #include "app/stage/stage_fitter.h"
 #include "app/stage/stage_menu.h"
@@ -84,31 +85,8 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     new ScreenMenu(*this);
     new WinnerCaption(*this);
     watchDrawLog(m_records);
-    takeKeyboardBackAfterWindowsClose();
+    new KeyboardReturn(this, m_components.drawButton);
     services::keepDialogsOnOperatorScreen();
-}
-
-void StageWindow::takeKeyboardBackAfterWindowsClose() {
-    // A window manager gives the focus back to whatever it likes after a dialog closes, often
-    // to nothing; the remote's keys must reach the stage again. Switching to another program
-    // leaves its window shown and is not taken back.
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
-            [this, previous = QPointer<QWindow>(), hadWindow = false](QWindow* now) mutable {
-                const bool closed = hadWindow && (previous == nullptr || !previous->isVisible()) &&
-                                    previous != windowHandle();
-                previous = now;
-                hadWindow = now != nullptr;
-                if (closed && now == nullptr) {
-                    QTimer::singleShot(100, this, [this] {
-                        if (isVisible() && QGuiApplication::focusWindow() == nullptr &&
-                            QApplication::activeModalWidget() == nullptr &&
-                            QApplication::activePopupWidget() == nullptr) {
-                            activateWindow();
-                            m_components.drawButton->setFocus(Qt::OtherFocusReason);
-                        }
-                    });
-                }
-            });
 }
 
 QAction* StageWindow::menuItem(const QString& caption) const {

@@ -91,7 +91,6 @@ private:
     void connectMenu();
     void connectMovers();
     void routeRightPresses();
-    void takeKeyboardBackAfterWindowsClose();
     void storePosition(QWidget* component, const settings::Key& left, const settings::Key& top,
                        bool titlesToFront);
     void showHelp();

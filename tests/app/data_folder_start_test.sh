@@ -11,14 +11,12 @@ rotafor=$1
 
 # A scratch folder, cleanup of the processes started, fail and wait_for.
 source "$(dirname "$(readlink -f "$0")")/../e2e/e2e_session.sh"
+source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
 
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-wait_for "an X display" 100 test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")"
+start_x_server 300 "$work/xvfb.log" Xvfb -screen 0 1024x768x24 ||
+    fail "no X display: $(cat "$work/xvfb.log")"
+pids+=("$x_server_pid")
 export QT_QPA_PLATFORM=xcb
-wait_for "the X display to answer" 100 xdotool getdisplaygeometry
 
 stage_shown() { xdotool search --onlyvisible --name '^Rotafor [0-9]' >/dev/null; }
 box_shown() { xdotool search --onlyvisible --name '^Rotafor信息提示$' >/dev/null; }
@@ -53,7 +51,7 @@ run_case() {
     [ "$(snapshot)" = "$before" ] || fail "the second program changed the data folder"
     kill "$first"
     wait "$first" 2>/dev/null || true
-    pids=("${pids[@]/$first/}")
+    forget_pid "$first"
     echo "$scenario: passed"
 }
 

@@ -9,13 +9,13 @@ rotafor=$1
 
 # A scratch folder, cleanup of the processes started, fail and wait_for.
 source "$(dirname "$(readlink -f "$0")")/../e2e/e2e_session.sh"
+source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
 scenario="second program"
 
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-wait_for "an X display" 300 test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+start_x_server 300 "$work/xvfb.log" Xvfb -screen 0 1024x768x24 ||
+    fail "no X display: $(cat "$work/xvfb.log")"
+pids+=("$x_server_pid")
+export QT_QPA_PLATFORM=xcb
 
 # A folder whose name needs more than ASCII.
 data="$work/抽奖 数据"

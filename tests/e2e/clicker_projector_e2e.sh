@@ -10,17 +10,16 @@ shots=${2:-}
 
 # A scratch folder, cleanup of the processes started, fail and wait_for.
 source "$(dirname "$(readlink -f "$0")")/e2e_session.sh"
+source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
 
 # The laptop is X screen 0, the projector X screen 1; both lie at 0,0 of their own root.
 laptop=1024x768
 projector=1280x1024
 start_display() {
-    : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${laptop}x24" -screen 1 "${projector}x24" -nolisten tcp \
-        3>"$work/display" >/dev/null 2>&1 &
-    pids+=($!)
-    wait_for "an X display" 300 test -s "$work/display"
-    display=":$(cat "$work/display")"
+    start_x_server 300 "$work/xvfb.log" Xvfb -screen 0 "${laptop}x24" -screen 1 "${projector}x24" ||
+        fail "no X display: $(cat "$work/xvfb.log")"
+    pids+=("$x_server_pid")
+    display=$DISPLAY
     export DISPLAY="$display.0"
 }
 

@@ -13,6 +13,7 @@ height=${size#*x}
 
 # A scratch folder, cleanup of the processes started, fail and wait_for.
 source "$(dirname "$(readlink -f "$0")")/e2e_session.sh"
+source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
 
 has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
@@ -21,12 +22,9 @@ has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id
 # clients and openbox up to 5.5 s more to manage the screen (0.6 s each when idle), a few
 # hundred round trips that each wait for a turn on the processor.
 start_display() {
-    : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" \
-        >/dev/null 2>&1 &
-    pids+=($!)
-    wait_for "an X display" 300 test -s "$work/display"
-    export DISPLAY=":$(cat "$work/display")"
+    start_x_server 300 "$work/xvfb.log" Xvfb -screen 0 "${width}x${height}x24" ||
+        fail "no X display: $(cat "$work/xvfb.log")"
+    pids+=("$x_server_pid")
     if [ "$1" = openbox ]; then
         openbox --sm-disable >>"$work/openbox.log" 2>&1 &
         pids+=($!)

@@ -11,6 +11,12 @@ stop_processes() {
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     pids=()
 }
+# Takes PID out of $pids (a process the script has already stopped itself).
+forget_pid() {
+    local i
+    for i in "${!pids[@]}"; do [ "${pids[i]}" != "$1" ] || unset 'pids[i]'; done
+    pids=("${pids[@]}")
+}
 cleanup() {
     stop_processes
     rm -rf "$work"

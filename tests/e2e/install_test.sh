@@ -64,16 +64,10 @@ cp "$rotafor" "$work/portable/"
     fail "a portable copy left its own folder"
 
 # A short start on a display of its own: the stage writes config.a at start-up.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 3>&-
-# The number is whole once its line has ended; the server is ready once it answers.
-for _ in $(seq 300); do [ "$(wc -l <"$work/display")" -ge 1 ] && break; sleep 0.1; done
-[ "$(wc -l <"$work/display")" -ge 1 ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(cat "$work/display")"
-for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X display $DISPLAY does not answer"
+source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
+start_x_server 300 "$work/xvfb.log" Xvfb -screen 0 1024x768x24 ||
+    fail "no X display: $(cat "$work/xvfb.log")"
+pids+=("$x_server_pid")
 
 QT_QPA_PLATFORM=xcb "$rotafor" >"$work/rotafor.log" 2>&1 &
 rotafor_pid=$!

@@ -6,14 +6,17 @@
 # the password box of 中奖记录 stand on the laptop. Shift+Q on the projector gives the designated
 # prize; a bounced stop records one win and leaves the wheel at rest; B then PageDown draws
 # nothing. Exits 77 where Xorg cannot start (not root, no dummy driver).
-# Usage: two_monitors_e2e.sh ROTAFOR [SCREENSHOT_DIR]
+# Usage: two_monitors_e2e.sh ROTAFOR [bare|openbox] [SCREENSHOT_DIR]
 set -euo pipefail
 rotafor=$1
-shots=${2:-}
+window_manager=${2:-bare}
+shots=${3:-}
 
 source "$(dirname "$(readlink -f "$0")")/e2e_session.sh"
+source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
 
-for tool in Xorg xrandr xdotool xwd xwininfo convert; do
+[ "$window_manager" = bare ] || command -v openbox >/dev/null || { echo "SKIP: no openbox"; exit 77; }
+for tool in Xorg xrandr xdotool xwd xwininfo convert import; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
@@ -45,29 +48,11 @@ EndSection
 CONF
 
 scenario="start Xorg"
-display=""
-for number in 71 72 73 74 75 76 77 78 79; do
-    [ -e "/tmp/.X$number-lock" ] && continue
-    Xorg ":$number" -config "$work/xorg.conf" -noreset -nolisten tcp -logfile "$work/xorg.log" \
-        >/dev/null 2>&1 &
-    xorg_pid=$!
-    for ((i = 0; i < 100; i++)); do
-        if DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then
-            display=":$number"
-            break 2
-        fi
-        kill -0 "$xorg_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill "$xorg_pid" 2>/dev/null || true
-    wait "$xorg_pid" 2>/dev/null || true
-done
-if [ -z "$display" ]; then
+if ! start_x_server 150 "$work/xorg.out" Xorg -config "$work/xorg.conf" -logfile "$work/xorg.log"; then
     echo "SKIP: Xorg with the dummy driver could not start here"
     exit 77
 fi
-pids+=("$xorg_pid")
-export DISPLAY=$display
+pids+=("$x_server_pid")
 
 xrandr --newmode 1280x720_e2e 74.25 1280 1390 1430 1650 720 725 730 750 >/dev/null 2>&1 || true
 xrandr --addmode DUMMY1 1280x720 2>/dev/null || xrandr --addmode DUMMY1 1280x720_e2e
@@ -76,9 +61,11 @@ xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 --primary \
     --output DUMMY1 --mode "$(xrandr | awk '/DUMMY1/{f=1} f&&/1280x720/{print $1; exit}')" \
     --pos 1920x0
 [ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ] || fail "no two monitors: $(xrandr --listmonitors)"
-if [ "${E2E_OPENBOX:-}" = 1 ] && command -v openbox >/dev/null; then
-    openbox --sm-disable >/dev/null 2>&1 &
+if [ "$window_manager" = openbox ]; then
+    openbox --sm-disable >>"$work/openbox.log" 2>&1 &
     pids+=($!)
+    has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+    wait_for "openbox" 300 has_window_manager
 fi
 
 # Slot 1 has one prize, the others a thousand: only Shift+Q makes slot 1 win, as good as surely.
@@ -111,14 +98,20 @@ on_laptop() {
     [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1920 ] && [ $((y + h)) -le 1080 ]
 }
 # With a screenshot folder, the screen as it was when the script ended.
-trap '[ -z "$shots" ] || [ -z "${last:-}" ] || convert "xwd:$last" "$shots/two-monitors-last.png" || true; cleanup' EXIT
+trap '[ -z "$shots" ] || [ -z "${last:-}" ] || convert "xwd:$last" "$shots/two-monitors-$window_manager-last.png" || true; cleanup' EXIT
 n=0
 shot() {
     n=$((n + 1))
     last="$work/shot$n.xwd"
-    xwd -root -silent >"$last"
+    # Under a window manager xwd -root shows Rotafor's dialogs black although the screen shows
+    # them drawn; import reads them as shown.
+    if [ "$window_manager" = bare ]; then
+        xwd -root -silent >"$last"
+    else
+        import -silent -window root "xwd:$last"
+    fi
 }
-keep() { [ -z "$shots" ] || convert "xwd:$last" "$shots/two-monitors-$1.png"; }
+keep() { [ -z "$shots" ] || convert "xwd:$last" "$shots/two-monitors-$window_manager-$1.png"; }
 # The colour of a pixel of the last shot, as R,G,B.
 pixel() {
     convert "xwd:$last" -crop "1x1+$1+$2" +repage \
