@@ -25,7 +25,7 @@
 #include "app/stage/stage_menu.h"
 #include "build_config.h"
 #include "draw/draw_control.h"
-#include "framework/audio/sound.h"
+#include "framework/audio/plugin_sound_player.h"
 #include "framework/dialogs/dialog_frame.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/files/files.h"
@@ -56,7 +56,7 @@ QString productName() {
 }  // namespace
 
 StageWindow::StageWindow(const QString& dataDirectory, QWidget* parent)
-    : StageWindow(dataDirectory, std::make_unique<services::MultimediaSoundPlayer>(), parent) {}
+    : StageWindow(dataDirectory, std::make_unique<services::PluginSoundPlayer>(), parent) {}
 
 StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services::SoundPlayer> sound,
                          QWidget* parent)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -24,10 +26,16 @@ public:
             QTimer::singleShot(0, this, [this] {
                 paintMs = sinceLaunchMs();
                 paintCpuMs = processCpuMs();
+                if (atPaint) {
+                    atPaint();
+                }
                 if (m_exitAtPaint) {
                     std::printf("first_paint_ms %.1f cpu_at_paint_ms %.1f peak_rss_mib %.1f\n",
                                 paintMs, paintCpuMs, peakRssMiB());
-                    QCoreApplication::exit(0);
+                    // At once: what the program queued for after its first paint (loading
+                    // the sound) is not part of the start-up.
+                    std::fflush(stdout);
+                    std::_Exit(0);
                 }
             });
         }
@@ -36,6 +44,8 @@ public:
 
     double paintMs = -1;
     double paintCpuMs = 0;
+    // Runs right after the first paint, before the figures are taken when exitAtPaint.
+    std::function<void()> atPaint;
 
 private:
     bool m_exitAtPaint;

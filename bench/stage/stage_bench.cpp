@@ -1,7 +1,7 @@
 // Figures for photos on the stage. Modes:
 //   stage_bench photos DIR MEGAPIXELS [BACKGROUND]  writes DIR/奖品图片/1..8.jpg (and DIR/底图.jpg)
 //   stage_bench spin DIR...                         spins the stage of each data folder in turn
-//   stage_bench startup DIR [--exit-at-paint]       start-up time, CPU and peak memory
+//   stage_bench startup DIR [--exit-at-paint | --grab FILE]  start-up time, CPU and peak memory
 //   stage_bench jpeg DIR                            decode of DIR/奖品图片/1.jpg for an 88×52 box
 //                                                   and of DIR/底图.jpg for the 1920×1080 stage
 //   stage_bench preview DIR...                      the operator's preview: picture and spin
@@ -153,15 +153,25 @@ int spinAll(const QStringList& dirs) {
     return 0;
 }
 
-int startup(const QString& dir, bool exitAtPaint) {
+// With a grab file, saves the stage as first painted (FILE) and as settled (FILE.settled.png),
+// to compare the look of two builds.
+int startup(const QString& dir, bool exitAtPaint, const QString& grabFile) {
     // As the program starts: the application's fonts and translations, then the stage.
     setUpApplication(*qApp);
     services::setRunDirectory(dir);
     bench::FirstPaint watch(exitAtPaint);
     StageWindow stage(dir);
     stage.installEventFilter(&watch);
+    if (!grabFile.isEmpty()) {
+        watch.atPaint = [&] {
+            stage.grab().save(grabFile);
+        };
+    }
     stage.show();
     QTimer::singleShot(1500, [&] {
+        if (!grabFile.isEmpty()) {
+            stage.grab().save(grabFile + QStringLiteral(".settled.png"));
+        }
         bench::printStartupFigures(watch);
         QCoreApplication::exit(0);
     });
@@ -204,8 +214,11 @@ int main(int argc, char** argv) {
     if (mode == QLatin1String("spin") && args.size() >= 2) {
         return spinAll(args.mid(1));
     }
-    if (mode == QLatin1String("startup") && (args.size() == 2 || args.size() == 3)) {
-        return startup(args[1], args.value(2) == QLatin1String("--exit-at-paint"));
+    if (mode == QLatin1String("startup") && args.size() >= 2 && args.size() <= 4) {
+        if (args.value(2) == QLatin1String("--grab")) {
+            return startup(args[1], false, args.value(3));
+        }
+        return startup(args[1], args.value(2) == QLatin1String("--exit-at-paint"), QString());
     }
     if (mode == QLatin1String("jpeg") && args.size() == 2) {
         return jpeg(args[1]);
@@ -215,6 +228,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: stage_bench photos DIR MP [background] | spin DIR... | "
-                 "startup DIR [--exit-at-paint] | jpeg DIR | preview DIR...\n");
+                 "startup DIR [--exit-at-paint | --grab FILE] | jpeg DIR | preview DIR...\n");
     return 2;
 }

@@ -2,11 +2,39 @@
 
 #include <algorithm>
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace rotafor {
+namespace {
+
+// A face this system lacks (a designed "宋体") is painted in the face put in its place, named
+// directly. Asked for the missing name, the font database would first sort every installed
+// face for a fallback (a fifth of the start-up) before it tries the substitute. A character the
+// face lacks still falls back to another face when the text is laid out.
+QFont withInstalledFamily(QFont font) {
+    const QString family = font.family();
+    const QStringList substitutes = QFont::substitutes(family);
+    if (substitutes.isEmpty()) {
+        return font;
+    }
+    // Asking costs a fontconfig look-up; the font database is read once per process, so the
+    // answer stays. Labels paint on the GUI thread only.
+    static QHash<QString, bool> installed;
+    auto known = installed.constFind(family);
+    if (known == installed.constEnd()) {
+        known = installed.insert(family, QFontDatabase::hasFamily(family));
+    }
+    if (!*known) {
+        font.setFamilies(substitutes);
+    }
+    return font;
+}
+
+}  // namespace
 
 TransparentLabel::TransparentLabel(QWidget* parent) : QWidget(parent) {}
 
@@ -97,7 +125,7 @@ void TransparentLabel::setShrinkToWidth(bool shrink) {
 }
 
 QFont TransparentLabel::paintedFont() const {
-    QFont painted = font();
+    QFont painted = withInstalledFamily(font());
     if (!m_shrinkToWidth || m_wordWrap || m_text.isEmpty() || width() <= 0) {
         return painted;
     }

@@ -80,6 +80,12 @@ done
 xdotool search --name '^Rotafor' >/dev/null 2>&1 || fail "no stage window"
 [ -f "$data/config.a" ] || fail "no config.a in $data"
 [ -d "$data/奖品图片" ] || fail "no prize picture folder in $data"
+# The sound comes from the installed plug-in, loaded once the stage has been painted.
+plugin=$(find "$root/usr/lib" -name librotafor_sound.so)
+[ -n "$plugin" ] || fail "no sound plug-in installed under /usr/lib"
+for _ in $(seq 100); do grep -qF "$plugin" "/proc/$rotafor_pid/maps" && break; sleep 0.1; done
+grep -qF "$plugin" "/proc/$rotafor_pid/maps" || fail "the program did not load $plugin"
+! grep -q "sound plug-in" "$work/rotafor.log" || fail "$(grep "sound plug-in" "$work/rotafor.log")"
 kill "$rotafor_pid"
 extra=$(find "$root/usr/bin" -mindepth 1 ! -name rotafor)
 [ -z "$extra" ] || fail "data written beside the installed program: $extra"

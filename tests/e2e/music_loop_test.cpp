@@ -17,7 +17,7 @@
 
 #include "app/stage/stage_window.h"
 #include "draw/draw_control.h"
-#include "framework/audio/sound.h"
+#include "framework/audio/sound_player.h"
 #include "support/data_folder.h"
 
 using namespace rotafor;
@@ -141,7 +141,7 @@ private slots:
             control.startRequest();
             QCOMPARE(button->text(), QStringLiteral("停止"));
             QTest::qWait(kSpinMs);
-            auto* player = dynamic_cast<services::MultimediaSoundPlayer*>(&stage.sound());
+            auto* player = dynamic_cast<QObject*>(&stage.sound());
             QVERIFY(player != nullptr);
             for (const QAudioSink* output : player->findChildren<QAudioSink*>()) {
                 qInfo("music output: state %d, error %d, buffer %lld bytes", int(output->state()),

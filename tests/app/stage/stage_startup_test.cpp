@@ -88,7 +88,7 @@ private slots:
         QVERIFY(sound != nullptr);
         const auto connections = [sound] {
             int count = 0;
-            for (const QObject* child : sound->children()) {
+            for (const QObject* child : sound->findChildren<QObject*>()) {
                 count += QByteArray(child->metaObject()->className()) == "QMediaDevices";
             }
             return count;

@@ -83,6 +83,9 @@ private slots:
     void reportsMouseEvents();
     void longLineShrinksToTheWidth_data();
     void longLineShrinksToTheWidth();
+    void missingFaceIsPaintedInItsSubstitute_data();
+    void missingFaceIsPaintedInItsSubstitute();
+    void charactersTheFaceLacksComeFromAnotherFace();
 };
 
 void TransparentLabelTest::paintsOnlyTheText() {
@@ -278,6 +281,69 @@ void TransparentLabelTest::longLineShrinksToTheWidth() {
     // A text that fits keeps its font.
     stage.label->setText(QStringLiteral("抽奖"));
     QCOMPARE(stage.label->paintedFont().pixelSize(), 40);
+}
+
+namespace {
+
+QImage paintedAs(const QString& family, const QString& text) {
+    Stage stage;
+    stage.label->setTextColor(kYellow);
+    QFont font(family);
+    font.setPixelSize(40);
+    stage.label->setFont(font);
+    stage.label->setText(text);
+    const QImage image = stage.grab();
+    // The label keeps the face it was given, whatever face paints it.
+    if (stage.label->font().family() != family) {
+        return {};
+    }
+    return image;
+}
+
+}  // namespace
+
+// The program's designed faces ("宋体") are mapped to installed ones: a substitute stands in
+// only for a face this system lacks, as Qt's own matching does.
+void TransparentLabelTest::missingFaceIsPaintedInItsSubstitute_data() {
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("substitute");
+    QTest::addColumn<QString>("paintedFace");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing face") << "Rotafor Missing Face"
+                                  << "AR PL UKai CN"
+                                  << "AR PL UKai CN" << QStringLiteral("开始");
+    QTest::newRow("installed face") << "DejaVu Sans"
+                                    << "AR PL UKai CN"
+                                    << "DejaVu Sans" << QStringLiteral("Draw");
+}
+
+void TransparentLabelTest::missingFaceIsPaintedInItsSubstitute() {
+    QFETCH(QString, face);
+    QFETCH(QString, substitute);
+    QFETCH(QString, paintedFace);
+    QFETCH(QString, text);
+    const QImage expected = paintedAs(paintedFace, text);
+    QFont::insertSubstitution(face, substitute);
+    const QImage painted = paintedAs(face, text);
+    QFont::removeSubstitutions(face);
+    QVERIFY(!expected.isNull());
+    QVERIFY(!painted.isNull());
+    QVERIFY(Stage().ink(painted).width() > 20);
+    QCOMPARE(painted, expected);
+}
+
+// A title is the operator's text: a character that the substitute face lacks is drawn from a
+// face that has it, not as an empty box.
+void TransparentLabelTest::charactersTheFaceLacksComeFromAnotherFace() {
+    QFont::insertSubstitution(QStringLiteral("Rotafor Latin Face"), QStringLiteral("DejaVu Sans"));
+    const QImage chinese = paintedAs(QStringLiteral("Rotafor Latin Face"), QStringLiteral("开始"));
+    // Characters no face has: drawn as the face's empty boxes.
+    const QImage boxes =
+        paintedAs(QStringLiteral("Rotafor Latin Face"), QStringLiteral("\U0010FFFD\U0010FFFD"));
+    QFont::removeSubstitutions(QStringLiteral("Rotafor Latin Face"));
+    QVERIFY(!chinese.isNull());
+    QVERIFY(Stage().ink(chinese).width() > 20);
+    QVERIFY(chinese != boxes);
 }
 
 QTEST_MAIN(TransparentLabelTest)
