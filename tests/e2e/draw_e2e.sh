@@ -15,8 +15,6 @@ height=${size#*x}
 source "$(dirname "$(readlink -f "$0")")/e2e_session.sh"
 source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
 
-has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-
 # The bounds of the waits for an X server, openbox and Rotafor to start hold on a loaded
 # machine: beside builds and busy loops (load 12 on 2 cores) Xvfb took up to 5.6 s to take
 # clients and openbox up to 5.5 s more to manage the screen (0.6 s each when idle), a few
@@ -26,9 +24,7 @@ start_display() {
         fail "no X display: $(cat "$work/xvfb.log")"
     pids+=("$x_server_pid")
     if [ "$1" = openbox ]; then
-        openbox --sm-disable >>"$work/openbox.log" 2>&1 &
-        pids+=($!)
-        wait_for "openbox" 300 has_window_manager
+        start_openbox
     fi
 }
 

@@ -51,3 +51,12 @@ wait_for() {
     [ -z "${E2E_WAIT_LOG:-}" ] || echo "$tries $tries $waited $what TIMED OUT" >>"$E2E_WAIT_LOG"
     fail "timed out waiting for $what ($waited ms, $tries tries)"
 }
+
+# Starts openbox on the X screen DISPLAY_NAME (default $DISPLAY) and waits until it manages it.
+window_manager_on() { xprop -display "$1" -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+start_openbox() {
+    local on=${1:-$DISPLAY}
+    DISPLAY="$on" openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_for "openbox on $on" 300 window_manager_on "$on"
+}

@@ -28,10 +28,7 @@ start_x_server 300 "$work/xvfb.log" Xvfb -screen 0 1024x768x24 -fbdir "$work/fb"
     { echo "SKIP: Xvfb could not start: $(cat "$work/xvfb.log")"; exit 77; }
 pids+=("$x_server_pid")
 if [ "$mode" = openbox ]; then
-    openbox --sm-disable >>"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-    wait_for "openbox" 300 has_window_manager
+    start_openbox
 fi
 
 # Effects off: a win is followed by one quiet second instead of the fireworks.

@@ -62,10 +62,7 @@ xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 --primary \
     --pos 1920x0
 [ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ] || fail "no two monitors: $(xrandr --listmonitors)"
 if [ "$window_manager" = openbox ]; then
-    openbox --sm-disable >>"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-    wait_for "openbox" 300 has_window_manager
+    start_openbox
 fi
 
 # Slot 1 has one prize, the others a thousand: only Shift+Q makes slot 1 win, as good as surely.

@@ -30,12 +30,7 @@ display=$DISPLAY
 export DISPLAY="$display.0"
 if [ "$mode" = openbox ]; then
     # One openbox manages one X screen.
-    for screen in 0 1; do
-        DISPLAY="$display.$screen" openbox --sm-disable >>"$work/openbox.log" 2>&1 &
-        pids+=($!)
-        has_window_manager() { xprop -display "$display.$1" -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-        wait_for "openbox on X screen $screen" 300 has_window_manager "$screen"
-    done
+    for screen in 0 1; do start_openbox "$display.$screen"; done
 fi
 
 # Effects off: a win is followed by one quiet second instead of the fireworks. Xvfb names each
