@@ -46,13 +46,14 @@ int periodOf(const QString& text, double scale) {
 
 DrawControl::DrawControl(const DrawStage& stage, draw::PrizeDraw& prizeDraw,
                          services::SoundPlayer& sound, std::function<bool()> musicEnabled,
-                         QObject* parent)
+                         draw::MillisecondClock& clock, QObject* parent)
     : QObject(parent),
       m_stage(stage),
       m_prizeDraw(prizeDraw),
       m_sound(sound),
       m_musicEnabled(std::move(musicEnabled)),
       m_effectFactory([](QWidget* owner) { return new fireworks::FireworkEffect(owner); }),
+      m_clock(&clock),
       m_quietShow(new QTimer(this)),
       m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), stage.stage)) {
     m_quietShow->setSingleShot(true);
@@ -65,17 +66,32 @@ DrawControl::DrawControl(const DrawStage& stage, draw::PrizeDraw& prizeDraw,
     connect(m_escape, &QShortcut::activated, this, &DrawControl::endShow);
     connect(m_stage.spinTimer, &QTimer::timeout, this, &DrawControl::spinTick);
     connect(m_stage.autoStopTimer, &QTimer::timeout, this, &DrawControl::stopRequest);
-    connect(m_stage.drawButton, &QPushButton::clicked, this, &DrawControl::toggle);
+    connect(m_stage.drawButton, &QPushButton::clicked, this,
+            [this] { pressed(Press::DrawButton, &DrawControl::toggle); });
     connect(m_stage.startLabel, &TransparentLabel::pressed, this, [this](Qt::MouseButton button) {
         if (button == Qt::LeftButton) {
-            startRequest();
+            pressed(Press::CentreLabel, &DrawControl::startRequest);
         }
     });
     connect(m_stage.stopLabel, &TransparentLabel::pressed, this, [this](Qt::MouseButton button) {
         if (button == Qt::LeftButton) {
-            stopRequest();
+            pressed(Press::CentreLabel, &DrawControl::stopRequest);
         }
     });
+}
+
+void DrawControl::pressed(Press source, void (DrawControl::*request)()) {
+    if (isBounce(source)) {
+        return;
+    }
+    m_press = source;
+    (this->*request)();
+    m_press = Press::None;
+}
+
+bool DrawControl::isBounce(Press source) {
+    // Unsigned, so that the clock's wrap-around gives the right difference.
+    return m_running && source == m_startedBy && m_clock->now() - m_startedAt < kBounceMilliseconds;
 }
 
 void DrawControl::setEffectFactory(std::function<QWidget*(QWidget*)> factory) {
@@ -152,6 +168,8 @@ void DrawControl::showNothingToDraw() {
 }
 
 void DrawControl::startBranch() {
+    m_startedBy = m_press;
+    m_startedAt = m_clock->now();
     m_stage.drawButton->setText(kStop);
     if (m_musicEnabled()) {
         m_sound.playMusic(services::dataPath(QStringLiteral("\\wav\\bjyy.mp3")), -1);

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "draw/draw_generator.h"
 #include "draw/draw_records.h"
 #include "draw/fireworks/firework_effect.h"
 #include "framework/dialogs/notices.h"
@@ -56,9 +57,14 @@ public:
     static constexpr int kEffectMilliseconds = fireworks::FireworkEffect::kLengthMilliseconds;
     // With the effects off, the win stays on show at least this long after the final tick.
     static constexpr int kQuietShowMilliseconds = 1000;
+    // A stop pressed on the same key or button sooner than this after the start is the
+    // press bouncing, not the presenter's stop.
+    static constexpr std::uint32_t kBounceMilliseconds = 300;
 
+    // `clock` times the presses; tests replace it.
     DrawControl(const DrawStage& stage, draw::PrizeDraw& prizeDraw, services::SoundPlayer& sound,
-                std::function<bool()> musicEnabled, QObject* parent = nullptr);
+                std::function<bool()> musicEnabled, draw::MillisecondClock& clock,
+                QObject* parent = nullptr);
 
     // The requests of the two centre labels, the auto-stop timer and the draw button.
     void startRequest();
@@ -89,6 +95,7 @@ public:
 
     // Makes the effect window; tests replace it.
     void setEffectFactory(std::function<QWidget*(QWidget* stage)> factory);
+    void setClock(draw::MillisecondClock& clock) { m_clock = &clock; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,6 +109,14 @@ signals:
     void showEnded();
 
 private:
+    // Where a person's press came from: the draw button (a key, or the control window's
+    // button, which clicks it) or the centre label of the wheel.
+    enum class Press { None, DrawButton, CentreLabel };
+    // Runs `request` for a press from `source`, unless it is a bounce of the press that
+    // started the spin.
+    void pressed(Press source, void (DrawControl::*request)());
+    bool isBounce(Press source);
+
     void holdNoticesDuringTheShow();
     void startBranch();
     void stopBranch();
@@ -121,6 +136,10 @@ private:
     services::SoundPlayer& m_sound;
     std::function<bool()> m_musicEnabled;
     std::function<QWidget*(QWidget*)> m_effectFactory;
+    draw::MillisecondClock* m_clock;
+    Press m_press = Press::None;
+    Press m_startedBy = Press::None;
+    std::uint32_t m_startedAt = 0;
 
     bool m_running = false;
     std::int32_t m_ticksLeft = 0;

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -64,6 +63,8 @@ ControlWindow::ControlWindow(StageWindow& stage)
       m_follower(new QTimer(this)) {
     setObjectName(QStringLiteral("控制窗口"));
     setWindowTitle(QStringLiteral("抽奖控制（观众看不到此窗口）"));
+    // Shown, it leaves the keyboard with the stage: the remote's first press goes there.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     m_startStop->setObjectName(QStringLiteral("控制_开始停止"));
     m_state->setObjectName(QStringLiteral("控制_状态"));
     m_lastWinner->setObjectName(QStringLiteral("控制_上次中奖"));
@@ -205,31 +206,6 @@ void ControlWindow::fillLog() {
     const size_t first = entries.size() > kLogLines ? entries.size() - kLogLines : 0;
     for (size_t i = first; i < entries.size(); ++i) {
         m_log->appendPlainText(logLine(entries[i]));
-    }
-}
-
-bool ControlWindow::forwardKey(QKeyEvent* event) {
-    const int key = event->key();
-    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers != Qt::NoModifier ||
-        !(ClickerKeys::isDrawKey(key) || ClickerKeys::isBlankKey(key) || key == Qt::Key_Space)) {
-        return false;
-    }
-    QKeyEvent copy(event->type(), key, event->modifiers(), event->text(), event->isAutoRepeat());
-    QCoreApplication::sendEvent(m_stage.components().drawButton, &copy);
-    followTheDraw();
-    return true;
-}
-
-void ControlWindow::keyPressEvent(QKeyEvent* event) {
-    if (!forwardKey(event)) {
-        QWidget::keyPressEvent(event);
-    }
-}
-
-void ControlWindow::keyReleaseEvent(QKeyEvent* event) {
-    if (!forwardKey(event)) {
-        QWidget::keyReleaseEvent(event);
     }
 }
 

@@ -19,7 +19,7 @@ class StageWindow;
 // The operator's view while the stage fills another screen (a projector): on the main
 // screen, 开始/停止, what the draw is doing, the last winner, the stock left per prize, the
 // last lines of the draw log, the stage's menu and a small picture of the stage. The remote's keys
-// work here as on the stage.
+// work here as on the stage (ClickerKeys).
 class ControlWindow : public QWidget {
     Q_OBJECT
 
@@ -35,8 +35,6 @@ public:
     void refresh();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -48,7 +46,6 @@ private:
     void followTheDraw();
     void fillPrizes();
     void fillLog();
-    bool forwardKey(QKeyEvent* event);
     QString stockText(int slot) const;
 
     StageWindow& m_stage;

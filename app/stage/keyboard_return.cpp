@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "framework/hotkey/keyboard_owner.h"
+
 namespace rotafor {
 namespace {
 
@@ -59,6 +61,11 @@ void KeyboardReturn::takeBackIfNobodyHasIt(int attemptsLeft) {
     }
     const QWindow* focus = QGuiApplication::focusWindow();
     if (focus != nullptr && focus->isVisible()) {
+        return;
+    }
+    // The operator went on in another program (the window that hid was not closed by him,
+    // or he switched since): its keyboard is not taken, and no more tries are made.
+    if (services::anotherProgramHasTheKeyboard()) {
         return;
     }
     m_stage->activateWindow();

@@ -9,7 +9,8 @@ namespace rotafor {
 // Gives the keyboard back to the stage when a window of the program closes and nothing else
 // of the program has it: the remote's next key must reach the stage without a click. A
 // window manager gives the focus to whatever it likes after a dialog closes, often to
-// nothing. Switching to another program leaves the stage alone.
+// nothing. Switching to another program leaves the stage alone, also when one of the
+// program's windows hides while another program has the keyboard.
 class KeyboardReturn : public QObject {
     Q_OBJECT
 

@@ -30,6 +30,7 @@
 #include "framework/dialogs/message_box.h"
 #include "framework/files/files.h"
 #include "framework/hotkey/global_hot_key.h"
+#include "framework/hotkey/keyboard_owner.h"
 #include "framework/picture/picture_cache.h"
 #include "framework/screen/screen.h"
 #include "framework/widgets/interval_timer.h"
@@ -206,7 +207,13 @@ void StageWindow::updateControlWindow() {
     if (m_control == nullptr) {
         m_control = new ControlWindow(*this);
     }
+    const bool appearing = m_control->isHidden();
     m_control->show();
+    // The stage keeps the keyboard, for the remote's next press, unless the operator works in
+    // another program meanwhile.
+    if (appearing && !services::anotherProgramHasTheKeyboard()) {
+        activateWindow();
+    }
 }
 
 void StageWindow::showEvent(QShowEvent* event) {
@@ -354,7 +361,7 @@ void StageWindow::connectDraw() {
                           c.panel.speed, c.panel.autoStop, c.panel.disableEffects};
     QAction* music = m_menu->item(QStringLiteral("启用背景音乐"));
     m_drawControl = new DrawControl(
-        stage, m_prizeDraw, *m_sound, [music] { return music->isChecked(); }, this);
+        stage, m_prizeDraw, *m_sound, [music] { return music->isChecked(); }, m_clock, this);
     connect(c.focusKeeper, &QTimer::timeout, c.drawButton,
             [button = c.drawButton] { button->setFocus(Qt::OtherFocusReason); });
     // Disabling the button while the draw stopped took its focus away; a remote's next key

@@ -2,12 +2,14 @@
 
 #include <optional>
 
+#include <QApplication>
 #include <QKeySequence>
 #include <QSet>
 #include <QShortcut>
 #include <QWidget>
 
 #include "framework/hotkey/x11_key_grab.h"
+#include "framework/widgets/text_entry.h"
 
 namespace rotafor::services {
 namespace {
@@ -59,6 +61,13 @@ GlobalHotKey::GlobalHotKey(QWidget* window, int modifiers, int virtualKey, QObje
         m_grab = X11KeyGrab::grab(modifiers, virtualKey, [this] { emit activated(); });
         if (!m_grab) {
             return;
+        }
+        // A combination that types a character goes to this program's own text fields as
+        // that character. (The shortcut below gives way to them by itself.)
+        auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if ((modifiers & (kControl | kAlt)) == 0 && application != nullptr) {
+            connect(application, &QApplication::focusChanged, this,
+                    [this](QWidget*, QWidget* now) { m_grab->setSuspended(takesText(now)); });
         }
     } else {
         if (window == nullptr) {

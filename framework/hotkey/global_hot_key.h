@@ -14,7 +14,9 @@ class X11KeyGrab;
 
 // A key combination that fires activated() whatever window has the focus. On X11 it is a
 // passive grab on the root window; on platforms without global keys (offscreen, Wayland) it
-// falls back to a shortcut that fires while the given window is active.
+// falls back to a shortcut that fires while the given window is active. A combination that
+// types a character (Shift and a letter) is the character while one of this program's own
+// text fields has the keyboard, and not the hot key.
 class GlobalHotKey : public QObject {
     Q_OBJECT
 

@@ -72,6 +72,35 @@ void ungrab(xcb_connection_t* connection, xcb_window_t root, xcb_keycode_t keyco
     xcb_flush(connection);
 }
 
+// Grabs the combination on every root; all or nothing.
+bool grabOn(xcb_connection_t* connection, const std::vector<std::uint32_t>& roots,
+            xcb_keycode_t keycode, std::uint16_t mask) {
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const std::uint32_t root : roots) {
+        for (const std::uint16_t lockState : kLockStates) {
+            // owner_events 0: presses are always reported on the root window, also while one
+            // of this program's own windows has the focus.
+            cookies.push_back(xcb_grab_key_checked(
+                connection, 0, root, static_cast<std::uint16_t>(mask | lockState), keycode,
+                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        }
+    }
+    bool refused = false;
+    for (const xcb_void_cookie_t cookie : cookies) {
+        if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
+            refused = true;  // BadAccess: another client holds the combination
+            std::free(error);
+        }
+    }
+    if (refused) {
+        // Releases only the states this client got; another client's grabs stay untouched.
+        for (const std::uint32_t root : roots) {
+            ungrab(connection, root, keycode, mask);
+        }
+    }
+    return !refused;
+}
+
 }  // namespace
 
 bool X11KeyGrab::available() {
@@ -100,29 +129,7 @@ std::unique_ptr<X11KeyGrab> X11KeyGrab::grab(int modifiers, int virtualKey,
         roots.push_back(screens.data->root);
     }
     const std::uint16_t mask = xModifiers(modifiers);
-
-    std::vector<xcb_void_cookie_t> cookies;
-    for (const std::uint32_t root : roots) {
-        for (const std::uint16_t lockState : kLockStates) {
-            // owner_events 0: presses are always reported on the root window, also while one
-            // of this program's own windows has the focus.
-            cookies.push_back(xcb_grab_key_checked(
-                connection, 0, root, static_cast<std::uint16_t>(mask | lockState), keycode,
-                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        }
-    }
-    bool refused = false;
-    for (const xcb_void_cookie_t cookie : cookies) {
-        if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
-            refused = true;  // BadAccess: another client holds the combination
-            std::free(error);
-        }
-    }
-    if (refused) {
-        // Releases only the states this client got; another client's grabs stay untouched.
-        for (const std::uint32_t root : roots) {
-            ungrab(connection, root, keycode, mask);
-        }
+    if (!grabOn(connection, roots, keycode, mask)) {
         return nullptr;
     }
     std::unique_ptr<X11KeyGrab> grab(
@@ -138,13 +145,29 @@ X11KeyGrab::X11KeyGrab(std::vector<std::uint32_t> roots, std::uint8_t keycode,
       m_modifiers(modifiers),
       m_onPress(std::move(onPress)) {}
 
+void X11KeyGrab::setSuspended(bool suspended) {
+    QNativeInterface::QX11Application* application = x11Application();
+    if (application == nullptr || suspended == !m_grabbed) {
+        return;
+    }
+    if (suspended) {
+        for (const std::uint32_t root : m_roots) {
+            ungrab(application->connection(), root, m_keycode, m_modifiers);
+        }
+        m_grabbed = false;
+    } else {
+        m_grabbed = grabOn(application->connection(), m_roots, m_keycode, m_modifiers);
+    }
+}
+
 X11KeyGrab::~X11KeyGrab() {
     // Once the application is gone its connection is closed, and the server has dropped the
     // grabs with it.
     if (QCoreApplication* application = QCoreApplication::instance()) {
         application->removeNativeEventFilter(this);
     }
-    if (QNativeInterface::QX11Application* application = x11Application()) {
+    if (QNativeInterface::QX11Application* application = x11Application();
+        application != nullptr && m_grabbed) {
         for (const std::uint32_t root : m_roots) {
             ungrab(application->connection(), root, m_keycode, m_modifiers);
         }

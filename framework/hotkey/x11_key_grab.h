@@ -25,6 +25,12 @@ public:
 
     ~X11KeyGrab() override;
 
+    // Suspended, the combination reaches whatever window has the focus as an ordinary key;
+    // resumed, it is grabbed again. A resume that the server refuses (another client took the
+    // combination meanwhile) leaves it suspended; the next resume tries again.
+    void setSuspended(bool suspended);
+    bool isSuspended() const { return !m_grabbed; }
+
     X11KeyGrab(const X11KeyGrab&) = delete;
     X11KeyGrab& operator=(const X11KeyGrab&) = delete;
 
@@ -38,6 +44,7 @@ private:
     std::uint8_t m_keycode;
     std::uint16_t m_modifiers;
     std::function<void()> m_onPress;
+    bool m_grabbed = true;
 };
 
 }  // namespace rotafor::services

@@ -170,6 +170,8 @@ draw_with_pagedown() {
     shot
     xdotool key Next
     wait_for "the wheel to turn" 50 turning
+    # A stop sooner than 300 ms after the start would be taken for the start bouncing.
+    sleep 0.4
     xdotool key Next
     wait_for "the win" 50 wins_are $((before + 1))
     # The quiet second after the win: then the wheel stands still.
@@ -221,6 +223,7 @@ focus_stage
 shot
 xdotool key Next
 wait_for "the wheel to turn" 50 turning
+sleep 0.4
 xdotool key --delay 80 Next Next
 wait_for "the win" 50 wins_are $((before + 1))
 wait_for "the wheel at rest after the quiet second" 50 still

@@ -11,7 +11,9 @@
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
 #include "draw/draw_control.h"
+#include "draw/fixed_clock.h"
 #include "framework/dialogs/scoped_hooks.h"
+#include "framework/widgets/interval_timer.h"
 #include "framework/widgets/transparent_label.h"
 #include "support/data_folder.h"
 
@@ -24,6 +26,9 @@ private:
     std::optional<testing::DataFolder> m_data;
     std::optional<services::ScopedMessageBoxHook> m_messages;
     std::unique_ptr<StageWindow> m_stage;
+    // The draw's clock: each press of a person comes a second after the last.
+    testing::FixedClock m_clock;
+    static constexpr std::uint32_t kPersonsPace = 1000;
 
     const StageComponents& components() const { return m_stage->components(); }
     QWidget* blind() const { return m_stage->findChild<QWidget*>(QStringLiteral("黑屏")); }
@@ -34,7 +39,9 @@ private:
             [this] { return QApplication::focusWidget() == components().drawButton; }, 3000);
     }
     // A key as the keyboard delivers it: to whatever has the focus.
-    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               std::uint32_t after = kPersonsPace) {
+        m_clock.value += after;
         QWidget* target = QApplication::focusWidget();
         if (target == nullptr) {
             target = QApplication::activeWindow();
@@ -57,7 +64,8 @@ private:
         QTest::keyRelease(target, Qt::Key(key), modifiers);
     }
     // A left press where the wheel's centre label stands, as the mouse gives it.
-    void pressCentre() {
+    void pressCentre(std::uint32_t after = kPersonsPace) {
+        m_clock.value += after;
         TransparentLabel* label =
             components().stopLabel->isVisible() ? components().stopLabel : components().startLabel;
         QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
@@ -70,12 +78,14 @@ private:
     // does, while the spin timer runs.
     void bouncedStop(bool byMouse) {
         for (int press = 0; press < 2; ++press) {
+            const std::uint32_t after = press == 0 ? kPersonsPace : 80;
             if (press == 1) {
                 QTest::qWait(80);
             }
             if (byMouse) {
-                pressCentre();
+                pressCentre(after);
             } else {
+                m_clock.value += after;
                 QWidget* target = QApplication::focusWidget();
                 QTest::keyClick(target != nullptr ? target : m_stage.get(), Qt::Key_PageDown);
             }
@@ -89,6 +99,8 @@ private slots:
         m_messages.emplace();
         m_data->writeSettings(QStringLiteral("[zbt]\r\nlx=真\r\n禁用特效=真\r\n"));
         m_stage = std::make_unique<StageWindow>(m_data->path());
+        m_clock.value = 100000;
+        control().setClock(m_clock);
         m_stage->show();
         m_stage->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_stage.get()));
@@ -368,6 +380,69 @@ private slots:
         QCOMPARE(winsRecorded(), 1.0);
         QVERIFY(control().effectWindow() == nullptr);
         QVERIFY(blind()->isVisible());
+    }
+
+    // A press that bounces right after the start is not the presenter's stop: the wheel spins
+    // on until he stops it. A stop from another key or button, or the automatic one, is taken.
+    void bouncedStartKeepsTheWheelSpinning_data() {
+        QTest::addColumn<QString>("starter");
+        QTest::addColumn<QString>("stopper");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("stops");
+        const QString key = QStringLiteral("PageDown");
+        const QString mouse = QStringLiteral("centre");
+        const QString button = QStringLiteral("control window's 开始/停止");
+        QTest::newRow("key bounces after 80 ms") << key << key << 80 << false;
+        QTest::newRow("key again after 299 ms") << key << key << 299 << false;
+        QTest::newRow("key again after 300 ms") << key << key << 300 << true;
+        QTest::newRow("Return after PageDown (one draw button), 80 ms")
+            << key << QStringLiteral("Return") << 80 << false;
+        QTest::newRow("mouse bounces after 80 ms") << mouse << mouse << 80 << false;
+        QTest::newRow("mouse again after 300 ms") << mouse << mouse << 300 << true;
+        QTest::newRow("button bounces after 80 ms") << button << button << 80 << false;
+        QTest::newRow("key start, mouse stop after 80 ms") << key << mouse << 80 << true;
+        QTest::newRow("mouse start, key stop after 80 ms") << mouse << key << 80 << true;
+        QTest::newRow("automatic stop after 80 ms") << key << QStringLiteral("auto") << 80 << true;
+    }
+    void bouncedStartKeepsTheWheelSpinning() {
+        QFETCH(QString, starter);
+        QFETCH(QString, stopper);
+        QFETCH(int, after);
+        QFETCH(bool, stops);
+        QVERIFY(drawButtonHasFocus());
+        auto pressWith = [this](const QString& how, std::uint32_t later) {
+            if (how == QLatin1String("centre")) {
+                pressCentre(later);
+            } else if (how == QLatin1String("PageDown")) {
+                press(Qt::Key_PageDown, Qt::NoModifier, later);
+            } else if (how == QLatin1String("Return")) {
+                press(Qt::Key_Return, Qt::NoModifier, later);
+            } else if (how == QLatin1String("auto")) {
+                m_clock.value += later;
+                QVERIFY(QMetaObject::invokeMethod(components().autoStopTimer, "timeout"));
+            } else {
+                // The control window's button clicks the draw button.
+                m_clock.value += later;
+                components().drawButton->click();
+            }
+        };
+        pressWith(starter, kPersonsPace);
+        QVERIFY(control().isRunning());
+        control().spinTick();
+        pressWith(stopper, std::uint32_t(after));
+        QCOMPARE(!control().isRunning(), stops);
+        if (!stops) {
+            QVERIFY(control().ticksLeft() > 1);
+            QCOMPARE(components().drawButton->text(), QStringLiteral("停止"));
+            control().spinTick();
+            QCOMPARE(winsRecorded(), 0.0);
+            // The presenter's own stop, a moment later.
+            pressWith(stopper, kPersonsPace);
+            QVERIFY(!control().isRunning());
+        }
+        QCOMPARE(control().ticksLeft(), 1);
+        control().spinTick();
+        QCOMPARE(winsRecorded(), 1.0);
     }
 
     void blackingOutEndsTheFireworks() {

@@ -19,6 +19,7 @@
 #include "draw/draw_control.h"
 #include "draw/fireworks/firework_effect.h"
 #include "draw/fireworks/firework_widget.h"
+#include "draw/fixed_clock.h"
 #include "draw/stage_fit.h"
 #include "framework/dialogs/dialog_frame.h"
 #include "framework/dialogs/scoped_hooks.h"
@@ -154,9 +155,12 @@ private slots:
         QCOMPARE(control->screen()->name(), QStringLiteral("S1"));
         QVERIFY(laptop.contains(control->geometry()));
         auto* startStop = control->findChild<QPushButton*>(QStringLiteral("控制_开始停止"));
+        testing::FixedClock clock;
+        stage->drawControl().setClock(clock);
         startStop->click();
         QVERIFY(stage->drawControl().isRunning());
         QTRY_COMPARE(startStop->text(), QStringLiteral("停止"));
+        clock.value += 1000;  // the operator's stop, a second later
         startStop->click();
         QTRY_COMPARE(stage->components().drawButton->text(), QStringLiteral("开始"));
         QTRY_VERIFY(control->findChild<QLabel*>(QStringLiteral("控制_上次中奖"))

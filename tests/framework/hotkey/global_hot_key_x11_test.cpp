@@ -1,81 +1,59 @@
 #include <memory>
 #include <optional>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
 #include "framework/hotkey/global_hot_key.h"
+#include "support/x11_clients.h"
 
 using rotafor::services::GlobalHotKey;
+using rotafor::testing::focus;
+using rotafor::testing::OtherClient;
+using rotafor::testing::xdotool;
 
 namespace {
 
 constexpr int kShift = GlobalHotKey::kShift;
-constexpr int kTimeoutMs = 10000;
+constexpr int kTimeoutMs = rotafor::testing::kX11TimeoutMs;
 
-// Runs xdotool; its trimmed output, or nothing when it failed.
-std::optional<QString> xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(kTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        qWarning() << "xdotool" << arguments << "failed:" << process.readAllStandardError();
-        return std::nullopt;
+// A widget that takes the keyboard but no text, and keeps the keys it was given.
+class KeyRecorder : public QWidget {
+public:
+    explicit KeyRecorder(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+    QStringList keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Shift && event->key() != Qt::Key_Control) {
+            keys << QKeySequence(event->keyCombination()).toString();
+        }
     }
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
+};
 
-// Gives the X input focus to the window and confirms that the server moved it there.
-bool focus(const QString& windowId) {
-    return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}) &&
-           xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("-f")}) == windowId;
-}
-
-// This program's window, shown and ready for the focus, with a line edit that takes the typing.
+// This program's window, shown and ready for the focus, with a widget that has the keyboard
+// and records what reaches it.
 struct OwnWindow {
     QWidget window;
-    QLineEdit* typed = new QLineEdit(&window);
+    KeyRecorder* recorder = new KeyRecorder(&window);
 
-    OwnWindow() {
+    explicit OwnWindow(QScreen* screen = nullptr) {
         window.setWindowTitle(QStringLiteral("rotafor-hotkey-stage"));
+        if (screen != nullptr) {
+            window.setScreen(screen);
+        }
         window.setGeometry(20, 20, 300, 200);
-        typed->setFocus();
+        recorder->setGeometry(0, 0, 300, 100);
+        recorder->setFocus();
         window.show();
     }
 
     bool ready() { return QTest::qWaitForWindowExposed(&window); }
     QString id() const { return QString::number(window.winId()); }
-};
-
-// Another program with a window of its own, optionally holding a hot key.
-struct OtherClient {
-    QProcess process;
-    int hotKeyId = -1;
-    QString windowId;
-
-    bool start(const QStringList& arguments = {}) {
-        process.start(QStringLiteral(ROTAFOR_HOTKEY_DECOY), arguments);
-        while (!process.canReadLine()) {
-            if (!process.waitForReadyRead(kTimeoutMs)) {
-                return false;
-            }
-        }
-        hotKeyId = process.readLine().trimmed().toInt();
-        windowId = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                            QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                            QString::number(process.processId())})
-                       .value_or(QString());
-        return !windowId.isEmpty();
-    }
-
-    ~OtherClient() {
-        process.kill();
-        process.waitForFinished();
-    }
 };
 
 }  // namespace
@@ -102,34 +80,93 @@ private slots:
                          QStringLiteral("ctrl+shift+q"), QStringLiteral("shift+w")}));
         QTRY_COMPARE_WITH_TIMEOUT(sentinelFired.count(), 1, kTimeoutMs);
         QCOMPARE(fired.count(), 0);
-        QCOMPARE(own.typed->text(), QStringLiteral("q"));
+        const QStringList passed = {QStringLiteral("Q"), QStringLiteral("Ctrl+Q"),
+                                    QStringLiteral("Ctrl+Shift+Q")};
+        QCOMPARE(own.recorder->keys, passed);
 
-        // One press fires once, and is taken rather than typed.
+        // One press fires once, and is taken rather than passed on.
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+q")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+w")}));
         QTRY_COMPARE_WITH_TIMEOUT(sentinelFired.count(), 2, kTimeoutMs);
         QCOMPARE(fired.count(), 1);
-        QCOMPARE(own.typed->text(), QStringLiteral("q"));
+        QCOMPARE(own.recorder->keys, passed);
+    }
+
+    // Typed into one of the program's own text fields the combination is the capital letter,
+    // and arms nothing; elsewhere in the program it is the hot key again.
+    void typesIntoTheProgramsOwnTextFields_data() {
+        QTest::addColumn<int>("echo");
+        QTest::newRow("a name") << int(QLineEdit::Normal);
+        QTest::newRow("a password") << int(QLineEdit::Password);
+    }
+    void typesIntoTheProgramsOwnTextFields() {
+        QFETCH(int, echo);
+        OwnWindow own;
+        auto* field = new QLineEdit(&own.window);
+        field->setEchoMode(QLineEdit::EchoMode(echo));
+        field->setGeometry(0, 120, 300, 30);
+        field->show();
+        auto* readOnly = new QLineEdit(QStringLiteral("shown"), &own.window);
+        readOnly->setReadOnly(true);
+        readOnly->setGeometry(0, 160, 300, 30);
+        readOnly->show();
+        QVERIFY(own.ready());
+        GlobalHotKey hotKey(&own.window, kShift, 'Q');
+        GlobalHotKey sentinel(&own.window, GlobalHotKey::kControl, 'W');
+        QVERIFY(hotKey.isGlobal());
+        QSignalSpy fired(&hotKey, &GlobalHotKey::activated);
+        QSignalSpy sentinelFired(&sentinel, &GlobalHotKey::activated);
+        QVERIFY(focus(own.id()));
+        field->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), field, kTimeoutMs);
+
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+q"), QStringLiteral("u"),
+                         QStringLiteral("shift+q")}));
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("QuQ"), kTimeoutMs);
+        QCOMPARE(fired.count(), 0);
+
+        // A read-only field and a widget that takes no text leave the key to the hot key.
+        for (QWidget* other :
+             {static_cast<QWidget*>(readOnly), static_cast<QWidget*>(own.recorder)}) {
+            other->setFocus(Qt::MouseFocusReason);
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), other, kTimeoutMs);
+            const auto before = fired.count();
+            QVERIFY(xdotool(
+                {QStringLiteral("key"), QStringLiteral("shift+q"), QStringLiteral("ctrl+w")}));
+            QTRY_COMPARE_WITH_TIMEOUT(sentinelFired.count(), before + 1, kTimeoutMs);
+            QCOMPARE(fired.count(), before + 1);
+        }
+        QCOMPARE(field->text(), QStringLiteral("QuQ"));
+        QCOMPARE(readOnly->text(), QStringLiteral("shown"));
+
+        // Back in the text field, and then with another program active.
+        field->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), field, kTimeoutMs);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+q")}));
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("QuQQ"), kTimeoutMs);
+        QCOMPARE(fired.count(), 2);
+        OtherClient other;
+        QVERIFY(other.start());
+        QVERIFY(focus(other.windowId));
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == nullptr, kTimeoutMs);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+q")}));
+        QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 3, kTimeoutMs);
+        QCOMPARE(field->text(), QStringLiteral("QuQQ"));
     }
 
     // A projector as an X screen of its own: the key is grabbed there too.
     void firesWhileTheFocusIsOnTheSecondXScreen() {
         QCOMPARE(QGuiApplication::screens().size(), 2);
-        QWidget window;
-        window.setWindowTitle(QStringLiteral("rotafor-hotkey-projector"));
-        window.setScreen(QGuiApplication::screens().at(1));
-        window.setGeometry(20, 20, 300, 200);
-        auto* typed = new QLineEdit(&window);
-        typed->setFocus();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        GlobalHotKey hotKey(&window, kShift, 'Q');
+        OwnWindow projector(QGuiApplication::screens().at(1));
+        QVERIFY(projector.ready());
+        GlobalHotKey hotKey(&projector.window, kShift, 'Q');
         QVERIFY(hotKey.isGlobal());
         QSignalSpy fired(&hotKey, &GlobalHotKey::activated);
-        QVERIFY(focus(QString::number(window.winId())));
+        QVERIFY(focus(projector.id()));
 
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+q"), QStringLiteral("a")}));
-        QTRY_COMPARE_WITH_TIMEOUT(typed->text(), QStringLiteral("a"), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(projector.recorder->keys, QStringList{QStringLiteral("A")},
+                                  kTimeoutMs);
         QCOMPARE(fired.count(), 1);
     }
 
