@@ -39,7 +39,14 @@ if [ "$kind" = two-screens ]; then
     stored_screen='screen#2'
     # A right press on the stage, on the projector: X screen 1.
     press_stage() { xdotool mousemove --screen 1 40 980 click 3; }
-    shot() { import -silent -display "$display.$1" -window root "$2"; }
+    # import reads the first X screen whatever the display's screen number says.
+    shot() {
+        if [ "$1" = 0 ]; then
+            import -silent -window root "$2"
+        else
+            xwd -display "$display.$1" -root -silent | convert xwd:- "$2"
+        fi
+    }
     laptop=0
     projector=1
     on_projector() { xdotool search --screen 1 --onlyvisible --name "$1" 2>/dev/null | head -1; }
