@@ -306,6 +306,38 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // The ending chooses the kind in any case: never CSV bytes under an Excel or PDF name.
+    void theEndingChoosesTheKindInAnyCase_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("startsWith");
+        QTest::newRow("记录.XLSX") << QStringLiteral("记录.XLSX") << QByteArray("PK\x03\x04");
+        QTest::newRow("记录.Xlsx") << QStringLiteral("记录.Xlsx") << QByteArray("PK\x03\x04");
+        QTest::newRow("记录.Pdf") << QStringLiteral("记录.Pdf") << QByteArray("%PDF-");
+        QTest::newRow("记录.PDF") << QStringLiteral("记录.PDF") << QByteArray("%PDF-");
+        QTest::newRow("记录.CSV") << QStringLiteral("记录.CSV") << QByteArray("\xEF\xBB\xBF序号");
+    }
+    void theEndingChoosesTheKindInAnyCase() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, startsWith);
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        QVERIFY(!log.recordWin(2, false));
+        const QString target = m_data->filePath(name);
+        exportTo(log, target);
+        QCOMPARE(m_messages->requests().size(), 1);
+        const QByteArray written = readFileBytes(target);
+        QVERIFY2(written.startsWith(startsWith), written.left(16).toHex().constData());
+        if (startsWith.startsWith("PK")) {
+            const QString failure = runPython(
+                QStringLiteral(
+                    "import sys, openpyxl\n"
+                    "book = openpyxl.load_workbook(sys.argv[1])\n"
+                    "assert book['中奖记录']['C2'].value == 2, book['中奖记录']['C2'].value\n"),
+                {target});
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
+    }
+
     // openpyxl reads it as a spreadsheet program does: the cell types, both sheets, the
     // frozen header and the filters.
     void exportsAnExcelWorkbook() {
