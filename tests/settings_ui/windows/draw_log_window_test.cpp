@@ -17,6 +17,7 @@
 #include "draw/draw_control.h"
 #include "framework/dialogs/common_dialog.h"
 #include "framework/dialogs/scoped_hooks.h"
+#include "framework/io/write_steps.h"
 #include "framework/widgets/picture_box.h"
 #include "records/draw_log.h"
 #include "records/logged_draw_records.h"
@@ -104,9 +105,36 @@ private slots:
         m_data->writeSettings(QStringLiteral("[zbt]\r\n一=0\r\n二=0\r\n三=1\r\n禁用特效=真\r\n"));
         StageWindow stage(m_data->path());
         stage.components().panel.disableEffects->setChecked(true);
+        // The win is on the disk when the draw is reported done: the log synced, jieguo.a
+        // replaced and its folder synced.
+        const std::string logPath = stage.drawRecords().logPath();
+        const std::string resultsPath = m_data->store().resultsPath();
+        std::vector<std::pair<io::WriteStep, std::string>> steps;
+        io::setWriteStepHook([&steps](io::WriteStep step, const std::string& path) {
+            steps.emplace_back(step, path);
+            return 0;
+        });
+        QStringList doneBefore;
+        connect(&stage.drawControl(), &DrawControl::drawFinished, this, [&] {
+            bool replaced = false;
+            for (const auto& [step, path] : steps) {
+                if (step == io::WriteStep::Sync && path == logPath) {
+                    doneBefore << QStringLiteral("log synced");
+                } else if (step == io::WriteStep::Rename && path == resultsPath) {
+                    replaced = true;
+                    doneBefore << QStringLiteral("jieguo.a replaced");
+                } else if (step == io::WriteStep::SyncFolder && replaced) {
+                    doneBefore << QStringLiteral("folder synced");
+                }
+            }
+        });
         stage.drawControl().startRequest();
         stage.drawControl().stopRequest();
         stage.drawControl().spinTick();
+        io::setWriteStepHook({});
+        QCOMPARE(doneBefore,
+                 QStringList({QStringLiteral("jieguo.a replaced"), QStringLiteral("folder synced"),
+                              QStringLiteral("log synced")}));
         std::vector<drawlog::Entry> entries;
         QVERIFY(!drawlog::read(stage.drawRecords().logPath(), entries));
         QCOMPARE(entries.size(), size_t{1});
