@@ -147,6 +147,11 @@ void ControlWindow::showEvent(QShowEvent* event) {
     m_follower->start();
 }
 
+void ControlWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_follower->stop();
+}
+
 void ControlWindow::followTheDraw() {
     const DrawControl& control = m_stage.drawControl();
     const QPushButton* button = m_stage.components().drawButton;

@@ -63,8 +63,17 @@ bool StagePreview::atRest() const {
     return !m_control.isRunning() && !m_control.isShowingWin();
 }
 
+bool StagePreview::wanted() const {
+    // From the stop until the fireworks are over the stage's frames go to the show: the
+    // draw's state is pictured once the show has ended.
+    if (!isVisible() || m_control.isShowingWin()) {
+        return false;
+    }
+    return m_stateChanged || (m_stageChanged && atRest());
+}
+
 void StagePreview::schedule() {
-    if (!isVisible() || m_timer->isActive() || !(m_stateChanged || (m_stageChanged && atRest()))) {
+    if (m_timer->isActive() || !wanted()) {
         return;
     }
     const qint64 since =
@@ -73,7 +82,7 @@ void StagePreview::schedule() {
 }
 
 void StagePreview::takePicture() {
-    if (!isVisible() || !(m_stateChanged || (m_stageChanged && atRest()))) {
+    if (!wanted()) {
         return;
     }
     m_stateChanged = false;

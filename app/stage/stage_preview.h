@@ -11,7 +11,8 @@ class DrawControl;
 
 // A small picture of the stage for the operator, taken only when it costs the show nothing:
 // after the stage changed while it is at rest (no spin, no win on show), and once at each
-// change of the draw's state, at most a few times a second. Nothing is taken while hidden.
+// change of the draw's state, at most a few times a second. Nothing is taken while hidden,
+// nor from a stop until the win show (the fireworks) has ended.
 class StagePreview : public QLabel {
     Q_OBJECT
 
@@ -26,7 +27,8 @@ public:
 
     // How many pictures have been taken.
     int pictures() const { return m_pictures; }
-    // Takes a picture at the next allowed moment, even during a spin or a show.
+    // Takes a picture at the next allowed moment, even during a spin; during a win show, once
+    // it has ended.
     void refreshSoon();
 
 protected:
@@ -35,6 +37,7 @@ protected:
 
 private:
     bool atRest() const;
+    bool wanted() const;
     void schedule();
     void takePicture();
 

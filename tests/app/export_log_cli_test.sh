@@ -26,6 +26,13 @@ for ending in csv xlsx pdf; do
   [ -s "$work/out.$ending" ] || fail "$ending: nothing written"
 done
 cmp -s "$work/中奖记录.csv" "$work/out.csv" || fail "the CSV is not the log"
+# The ending chooses the kind in any case: never CSV bytes under an Excel or PDF name.
+for name in 记录.XLSX:504b0304 记录.Pdf:25504446 记录.CSV:efbbbfe5; do
+  file=$work/${name%%:*}
+  "$rotafor" --data-dir "$work" --export-log "$file" >/dev/null || fail "${name%%:*}: exit code $?"
+  start=$(head -c 4 "$file" | od -An -tx1 | tr -d ' \n')
+  [ "$start" = "${name##*:}" ] || fail "${name%%:*}: starts with $start, not ${name##*:}"
+done
 
 # Debian's own Python, which has python3-openpyxl, before any other on the path.
 python=python3

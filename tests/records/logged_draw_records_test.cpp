@@ -175,6 +175,169 @@ TEST_F(LoggedRecordsTest, aReadOnlyLogStillCountsAndCatchesUpOnceWritable) {
     expectLogAgreesWithCounts();
 }
 
+// The draw number goes on from the last one kept in jieguo.a when the log is lost: a log moved
+// away after a restart never makes the next win number 1 again.
+TEST_F(LoggedRecordsTest, numbersGoOnWhenTheLogIsMovedAway) {
+    for (int slot = 1; slot <= 3; ++slot) {
+        ASSERT_FALSE(records.recordWin(slot, false));
+    }
+    EXPECT_FALSE(restart().worthTelling());
+    ASSERT_EQ(::rename(records.logPath().c_str(), dir.file("moved away.csv").c_str()), 0);
+    settings::LoggedDrawRecords next{store, clock};
+    ASSERT_FALSE(next.recordWin(2, false));
+    drawlog::ParsedLog parsed;
+    ASSERT_FALSE(drawlog::readLog(records.logPath(), parsed));
+    ASSERT_EQ(parsed.entries.size(), 1u) << log();
+    EXPECT_EQ(parsed.entries[0].drawNumber, 4) << log();
+    EXPECT_EQ(parsed.entries[0].slot, 2);
+}
+
+// A designated win made after a restart while the log takes no line counts at once and
+// reaches the log, marked designated and 补记, once the log takes lines again.
+TEST_F(LoggedRecordsTest, aDesignatedWinTheLogMissedReachesItMarkedDesignated) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& log)> block;
+        std::function<void(const std::string& log)> unblock;
+    };
+    const std::string saved = dir.file("saved.csv");
+    const Case cases[] = {
+        {"the log is a folder",
+         [&saved](const std::string& p) {
+             ASSERT_EQ(::rename(p.c_str(), saved.c_str()), 0);
+             ASSERT_EQ(::mkdir(p.c_str(), 0755), 0);
+         },
+         [&saved](const std::string& p) {
+             ASSERT_EQ(::rmdir(p.c_str()), 0);
+             ASSERT_EQ(::rename(saved.c_str(), p.c_str()), 0);
+         }},
+        {"the log refuses to be opened for writing",
+         [](const std::string& p) {
+             io::setWriteStepHook([p](io::WriteStep step, const std::string& path) {
+                 return step == io::WriteStep::Open && path == p ? EACCES : 0;
+             });
+         },
+         [](const std::string&) {
+             io::setWriteStepHook({});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        settings::SettingsStore s{folder.path()};
+        settings::LoggedDrawRecords first{s, clock};
+        ASSERT_FALSE(first.recordWin(1, false));
+        ASSERT_FALSE(first.recordWin(1, false));
+        settings::LoggedDrawRecords afterRestart{s, clock};
+        EXPECT_FALSE(afterRestart.reconcile().worthTelling());
+        c.block(afterRestart.logPath());
+        clock.time.minute = 30;
+        EXPECT_FALSE(afterRestart.recordWin(3, true));
+        EXPECT_EQ(s.winCounts()[2], 1);
+        c.unblock(afterRestart.logPath());
+        clock.time.minute = 40;
+
+        settings::LoggedDrawRecords next{s, clock};
+        EXPECT_EQ(next.reconcile().linesWrittenLate, 1u);
+        drawlog::ParsedLog parsed;
+        ASSERT_FALSE(drawlog::readLog(next.logPath(), parsed));
+        const std::string text = readFile(next.logPath());
+        ASSERT_EQ(parsed.entries.size(), 3u) << text;
+        const Entry& late = parsed.entries.back();
+        EXPECT_EQ(late.drawNumber, 3) << text;
+        EXPECT_EQ(late.slot, 3) << text;
+        EXPECT_EQ(late.kind, Kind::Win) << text;
+        EXPECT_TRUE(late.designated) << text;
+        EXPECT_TRUE(late.late) << text;
+        EXPECT_EQ(late.time, "2026-05-01 14:30:09+08:00") << text;
+        EXPECT_FALSE(settings::LoggedDrawRecords(s, clock).reconcile().worthTelling());
+    }
+}
+
+// A win, an undo or a clearing is on the disk when it returns (and the draw is reported done):
+// the new jieguo.a is synced before it takes the old one's place and its folder is synced
+// after, and the log's append is synced before the log is closed.
+TEST_F(LoggedRecordsTest, everyActionIsSyncedBeforeItReturns) {
+    using Action = std::function<std::error_code(settings::LoggedDrawRecords&)>;
+    const std::pair<const char*, Action> actions[] = {
+        {"win",
+         [](auto& r) {
+             return r.recordWin(2, false);
+         }},
+        {"designated win",
+         [](auto& r) {
+             return r.recordWin(2, true);
+         }},
+        {"undo",
+         [](auto& r) {
+             std::optional<Entry> undone;
+             return r.undoLastWin(undone, "按错了");
+         }},
+        {"clearing",
+         [](auto& r) {
+             return r.clearResults();
+         }},
+    };
+    for (const auto& [name, action] : actions) {
+        SCOPED_TRACE(name);
+        TempDir folder;
+        settings::SettingsStore s{folder.path()};
+        settings::LoggedDrawRecords r{s, clock};
+        ASSERT_FALSE(r.recordWin(1, false));
+        std::vector<std::pair<io::WriteStep, std::string>> steps;
+        io::setWriteStepHook([&steps](io::WriteStep step, const std::string& path) {
+            steps.emplace_back(step, path);
+            return 0;
+        });
+        const std::error_code error = action(r);
+        io::setWriteStepHook({});
+        ASSERT_FALSE(error);
+
+        std::string listed;
+        for (const auto& [step, path] : steps) {
+            listed += std::to_string(static_cast<int>(step)) + " " + path + "\n";
+        }
+        // The first step at or after `from` that is `step` on `path`; steps.size() when none.
+        const auto find = [&steps](size_t from, io::WriteStep step, const std::string& path) {
+            for (size_t i = from; i < steps.size(); ++i) {
+                if (steps[i].first == step && steps[i].second == path) {
+                    return i;
+                }
+            }
+            return steps.size();
+        };
+        size_t lastLogWrite = steps.size();
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (steps[i].first == io::WriteStep::Write && steps[i].second == r.logPath()) {
+                lastLogWrite = i;
+            }
+        }
+        ASSERT_LT(lastLogWrite, steps.size()) << "the log was not written\n" << listed;
+        const size_t logSync = find(lastLogWrite, io::WriteStep::Sync, r.logPath());
+        const size_t logClose = find(lastLogWrite, io::WriteStep::Close, r.logPath());
+        EXPECT_LT(logSync, logClose) << "the log's append is not synced\n" << listed;
+
+        const size_t rename = find(0, io::WriteStep::Rename, s.resultsPath());
+        ASSERT_LT(rename, steps.size()) << "jieguo.a was not replaced\n" << listed;
+        std::string temp;
+        size_t resultsWrite = steps.size();
+        for (size_t i = 0; i < rename; ++i) {
+            if (steps[i].first == io::WriteStep::Write &&
+                steps[i].second.rfind(folder.file(".jieguo.a.tmp"), 0) == 0) {
+                resultsWrite = i;
+                temp = steps[i].second;
+            }
+        }
+        ASSERT_LT(resultsWrite, rename) << "jieguo.a's content was not written\n" << listed;
+        EXPECT_LT(find(resultsWrite, io::WriteStep::Sync, temp), rename)
+            << "the new jieguo.a is not synced before it is put in place\n"
+            << listed;
+        EXPECT_LT(find(rename, io::WriteStep::SyncFolder, folder.path()), steps.size())
+            << "the folder of jieguo.a is not synced after the replacement\n"
+            << listed;
+    }
+}
+
 // A win whose line the log did not take is still the last win: the window offers it and the
 // undo takes it back, once.
 TEST_F(LoggedRecordsTest, undoTakesBackAWinTheLogHasNotYetTaken) {

@@ -5,11 +5,48 @@
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <QtTest>
 
 using namespace rotafor;
+
+namespace {
+
+// A slow window manager: the first `refusals` times the stage gets the keyboard, the manager
+// puts it on a window of its own, which then goes, leaving the keyboard with no window of the
+// program (as openbox does with a window it has not yet taken on after a move to another
+// screen).
+class SlowWindowManager : public QObject {
+public:
+    SlowWindowManager(QWidget& stage, int refusals) : m_stage(stage), m_refusals(refusals) {
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+            if (now != nullptr && now == m_own) {
+                QTimer::singleShot(0, this, [this] { delete m_own.data(); });
+            } else if (now != nullptr && now == m_stage.windowHandle() && m_refusals > 0) {
+                --m_refusals;
+                QTimer::singleShot(0, this, [this] { takeTheKeyboard(); });
+            }
+        });
+    }
+    ~SlowWindowManager() override { delete m_own.data(); }
+    // Takes the keyboard to a window of its own, which then goes.
+    void takeTheKeyboard() {
+        m_own = new QWindow;
+        m_own->setObjectName(QStringLiteral("window manager"));
+        m_own->show();
+        m_own->requestActivate();
+    }
+    int refusalsLeft() const { return m_refusals; }
+
+private:
+    QWidget& m_stage;
+    int m_refusals;
+    QPointer<QWindow> m_own;
+};
+
+}  // namespace
 
 class KeyboardReturnTest : public QObject {
     Q_OBJECT
@@ -68,6 +105,20 @@ private slots:
         if (!destroyed) {
             delete dialog;
         }
+    }
+
+    // Moved to another screen, the stage is mapped again; a window manager that refuses the
+    // first requests for the keyboard gets asked again until the stage has it.
+    void comesBackAfterAMoveWhenTheFirstRequestsAreRefused() {
+        m_stage->hide();
+        SlowWindowManager manager(*m_stage, 0);
+        manager.takeTheKeyboard();
+        QTRY_VERIFY(QGuiApplication::focusWindow() == nullptr);
+        // The stage's own activation when it is shown, then two requests of the program.
+        SlowWindowManager slow(*m_stage, 3);
+        m_stage->show();
+        QTRY_VERIFY_WITH_TIMEOUT(stageHasKeyboard(), 3000);
+        QCOMPARE(slow.refusalsLeft(), 0);
     }
 
     // Another window of the program that stays open keeps the keyboard it was given.

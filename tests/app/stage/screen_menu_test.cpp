@@ -31,6 +31,34 @@
 
 using namespace rotafor;
 
+// Counts the timer events that reach a window or anything in it.
+class TimerWatch : public QObject {
+public:
+    explicit TimerWatch(QObject& window) : m_window(window) { qApp->installEventFilter(this); }
+    ~TimerWatch() override { qApp->removeEventFilter(this); }
+    int events() const { return static_cast<int>(m_receivers.size()); }
+    QString receivers() const { return m_receivers.join(QStringLiteral(", ")); }
+    void reset() { m_receivers.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer) {
+            for (const QObject* o = watched; o != nullptr; o = o->parent()) {
+                if (o == &m_window) {
+                    m_receivers << QString::fromLatin1(watched->metaObject()->className()) +
+                                       QLatin1Char(' ') + watched->objectName();
+                    break;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QObject& m_window;
+    QStringList m_receivers;
+};
+
 class ScreenMenuTest : public QObject {
     Q_OBJECT
 
@@ -198,7 +226,7 @@ private slots:
 
     // Eight prize pictures, each of one colour, and the stage on the projector with its
     // control window shown on the laptop.
-    std::unique_ptr<StageWindow> startOnTheProjectorWithColouredPrizes() {
+    std::unique_ptr<StageWindow> startOnTheProjectorWithColouredPrizes(bool fireworks = false) {
         for (int slot = 1; slot <= 8; ++slot) {
             QImage picture(160, 120, QImage::Format_RGB32);
             picture.fill(prizeColour(slot));
@@ -208,7 +236,8 @@ private slots:
             picture.save(&buffer, "JPG", 95);
             m_data->writeFile(QStringLiteral("奖品图片/%1.jpg").arg(slot), bytes);
         }
-        return startStage(QStringLiteral("[zbt]\r\nlx=真\r\n禁用特效=真\r\n显示屏=S2\r\n"));
+        return startStage(QStringLiteral("[zbt]\r\nlx=真\r\n禁用特效=%1\r\n显示屏=S2\r\n")
+                              .arg(fireworks ? QStringLiteral("假") : QStringLiteral("真")));
     }
     static QColor prizeColour(int slot) { return QColor::fromHsv(slot * 40, 255, 230); }
     static bool near(QColor a, QColor b) {
@@ -288,6 +317,53 @@ private slots:
         // On the projector again, the preview catches up at once.
         screenItem(*stage, QStringLiteral("S2"))->trigger();
         QTRY_VERIFY(preview->pictures() > before);
+    }
+
+    // The win show costs the stage no picture: none from the stop until the fireworks are
+    // over, and the winner at once after.
+    void previewTakesNoPictureDuringTheWinShow() {
+        auto stage = startOnTheProjectorWithColouredPrizes(true);
+        QTRY_VERIFY(stage->controlWindow() != nullptr && stage->controlWindow()->isVisible());
+        const StagePreview* preview = stage->controlWindow()->preview();
+        QTRY_VERIFY(preview->pictures() > 0);
+        DrawControl& control = stage->drawControl();
+        int atShowEnd = -1;
+        connect(&control, &DrawControl::showEnded, this,
+                [&atShowEnd, preview] { atShowEnd = preview->pictures(); });
+        control.startRequest();
+        QTRY_VERIFY(control.isRunning());
+        // The draw's start is pictured.
+        QTest::qWait(2 * StagePreview::kMinimumIntervalMilliseconds);
+        const int atStop = preview->pictures();
+        control.stopRequest();
+        QVERIFY(control.effectWindow() != nullptr && control.effectWindow()->isVisible());
+        QTRY_VERIFY(!control.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(atShowEnd >= 0, DrawControl::kEffectMilliseconds + 10000);
+        QCOMPARE(atShowEnd, atStop);
+        QTRY_VERIFY(preview->pictures() > atStop);
+    }
+
+    // Hidden (the stage back on the laptop), the control window costs nothing: no timer of it
+    // or of anything in it wakes the program, also through a whole draw.
+    void aHiddenControlWindowWakesNothing() {
+        auto stage = startOnTheProjectorWithColouredPrizes();
+        QTRY_VERIFY(stage->controlWindow() != nullptr && stage->controlWindow()->isVisible());
+        ControlWindow* window = stage->controlWindow();
+        TimerWatch watch(*window);
+        QTRY_VERIFY2(watch.events() > 0, "the watch hears no timer of the shown window");
+
+        screenItem(*stage, QStringLiteral("S1"))->trigger();
+        QVERIFY(!window->isVisible());
+        // What the hiding itself sets off (the table lays itself out at once) is done.
+        QCoreApplication::processEvents();
+        watch.reset();
+        stage->components().mainTitle->setText(QStringLiteral("新标题"));
+        stage->drawControl().startRequest();
+        QTRY_VERIFY(stage->drawControl().isRunning());
+        stage->drawControl().stopRequest();
+        QTRY_VERIFY(!stage->drawControl().isShowingWin() && !stage->drawControl().isRunning());
+        QTest::qWait(1000);
+        QVERIFY2(watch.events() == 0, qPrintable(watch.receivers()));
     }
 
     void storedScreenIsUsedAtStartUp_data() {

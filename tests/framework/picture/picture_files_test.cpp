@@ -34,10 +34,20 @@ QImage photoLike(QSize size) {
     return image;
 }
 
-// The mean difference per channel between two pictures of one size, from 0 to 255.
-double meanDifference(const QImage& a, const QImage& b) {
-    const QImage left = a.convertToFormat(QImage::Format_RGB32);
-    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+// Why the picture shown for `file` is not `expected` to within `limit`, the mean difference per
+// channel (0 to 255); empty when it is. A picture that could not be read, or came out at another
+// size, is told with both sizes and the file instead of being compared.
+QString unlike(const QImage& shown, const QImage& expected, const QString& file, double limit) {
+    const auto sizeOf = [](const QImage& image) {
+        return image.isNull() ? QStringLiteral("no picture (it could not be read)")
+                              : QStringLiteral("%1 x %2").arg(image.width()).arg(image.height());
+    };
+    if (shown.isNull() || shown.size() != expected.size()) {
+        return QStringLiteral("%1: shown %2, expected %3")
+            .arg(file, sizeOf(shown), sizeOf(expected));
+    }
+    const QImage left = shown.convertToFormat(QImage::Format_RGB32);
+    const QImage right = expected.convertToFormat(QImage::Format_RGB32);
     double sum = 0;
     for (int y = 0; y < left.height(); ++y) {
         for (int x = 0; x < left.width(); ++x) {
@@ -47,7 +57,14 @@ double meanDifference(const QImage& a, const QImage& b) {
                    std::abs(qBlue(p) - qBlue(q));
         }
     }
-    return sum / (3.0 * left.width() * left.height());
+    const double difference = sum / (3.0 * left.width() * left.height());
+    if (difference < limit) {
+        return {};
+    }
+    return QStringLiteral("%1 shown at %2: a mean difference of %3 per channel, %4 allowed")
+        .arg(file, sizeOf(shown))
+        .arg(difference)
+        .arg(limit);
 }
 
 QColor centreOf(const QImage& image) {
@@ -112,9 +129,8 @@ private slots:
         PictureCache decoding;
         decoding.keepDecodedOnDisk(m_cacheFolder->path());
         const QImage decoded = decoding.picture(PictureSource::file(photoPath()), box);
-        QCOMPARE(decoded.size(), box);
-        const double decodedDifference = meanDifference(decoded, expected);
-        QVERIFY2(decodedDifference < 4.0, qPrintable(QString::number(decodedDifference)));
+        const QString why = unlike(decoded, expected, photoPath(), 4.0);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
 
         // The next run takes the picture from the disk: the same pixels, no decode.
         PictureCache nextRun;

@@ -17,6 +17,7 @@
 #include "draw/draw_control.h"
 #include "framework/dialogs/common_dialog.h"
 #include "framework/dialogs/scoped_hooks.h"
+#include "framework/io/write_steps.h"
 #include "framework/widgets/picture_box.h"
 #include "records/draw_log.h"
 #include "records/logged_draw_records.h"
@@ -104,9 +105,36 @@ private slots:
         m_data->writeSettings(QStringLiteral("[zbt]\r\n一=0\r\n二=0\r\n三=1\r\n禁用特效=真\r\n"));
         StageWindow stage(m_data->path());
         stage.components().panel.disableEffects->setChecked(true);
+        // The win is on the disk when the draw is reported done: the log synced, jieguo.a
+        // replaced and its folder synced.
+        const std::string logPath = stage.drawRecords().logPath();
+        const std::string resultsPath = m_data->store().resultsPath();
+        std::vector<std::pair<io::WriteStep, std::string>> steps;
+        io::setWriteStepHook([&steps](io::WriteStep step, const std::string& path) {
+            steps.emplace_back(step, path);
+            return 0;
+        });
+        QStringList doneBefore;
+        connect(&stage.drawControl(), &DrawControl::drawFinished, this, [&] {
+            bool replaced = false;
+            for (const auto& [step, path] : steps) {
+                if (step == io::WriteStep::Sync && path == logPath) {
+                    doneBefore << QStringLiteral("log synced");
+                } else if (step == io::WriteStep::Rename && path == resultsPath) {
+                    replaced = true;
+                    doneBefore << QStringLiteral("jieguo.a replaced");
+                } else if (step == io::WriteStep::SyncFolder && replaced) {
+                    doneBefore << QStringLiteral("folder synced");
+                }
+            }
+        });
         stage.drawControl().startRequest();
         stage.drawControl().stopRequest();
         stage.drawControl().spinTick();
+        io::setWriteStepHook({});
+        QCOMPARE(doneBefore,
+                 QStringList({QStringLiteral("jieguo.a replaced"), QStringLiteral("folder synced"),
+                              QStringLiteral("log synced")}));
         std::vector<drawlog::Entry> entries;
         QVERIFY(!drawlog::read(stage.drawRecords().logPath(), entries));
         QCOMPARE(entries.size(), size_t{1});
@@ -304,6 +332,38 @@ private slots:
             "assert rows[1][8] == '第2号奖品', rows\n");
         const QString failure = runPython(check, {target});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The ending chooses the kind in any case: never CSV bytes under an Excel or PDF name.
+    void theEndingChoosesTheKindInAnyCase_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("startsWith");
+        QTest::newRow("记录.XLSX") << QStringLiteral("记录.XLSX") << QByteArray("PK\x03\x04");
+        QTest::newRow("记录.Xlsx") << QStringLiteral("记录.Xlsx") << QByteArray("PK\x03\x04");
+        QTest::newRow("记录.Pdf") << QStringLiteral("记录.Pdf") << QByteArray("%PDF-");
+        QTest::newRow("记录.PDF") << QStringLiteral("记录.PDF") << QByteArray("%PDF-");
+        QTest::newRow("记录.CSV") << QStringLiteral("记录.CSV") << QByteArray("\xEF\xBB\xBF序号");
+    }
+    void theEndingChoosesTheKindInAnyCase() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, startsWith);
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        QVERIFY(!log.recordWin(2, false));
+        const QString target = m_data->filePath(name);
+        exportTo(log, target);
+        QCOMPARE(m_messages->requests().size(), 1);
+        const QByteArray written = readFileBytes(target);
+        QVERIFY2(written.startsWith(startsWith), written.left(16).toHex().constData());
+        if (startsWith.startsWith("PK")) {
+            const QString failure = runPython(
+                QStringLiteral(
+                    "import sys, openpyxl\n"
+                    "book = openpyxl.load_workbook(sys.argv[1])\n"
+                    "assert book['中奖记录']['C2'].value == 2, book['中奖记录']['C2'].value\n"),
+                {target});
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
     }
 
     // openpyxl reads it as a spreadsheet program does: the cell types, both sheets, the
