@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include "draw/draw_records.h"
 #include "draw/fireworks/firework_effect.h"
@@ -56,6 +57,9 @@ public:
     static constexpr int kEffectMilliseconds = fireworks::FireworkEffect::kLengthMilliseconds;
     // With the effects off, the win stays on show at least this long after the final tick.
     static constexpr int kQuietShowMilliseconds = 1000;
+    // The slowest spin taken: a stop lands on the next step, so the audience waits up to one
+    // step for the win, and the fireworks that start with the stop must still be on then.
+    static constexpr int kSlowestSpeedMilliseconds = 1000;
 
     DrawControl(const DrawStage& stage, draw::PrizeDraw& prizeDraw, services::SoundPlayer& sound,
                 std::function<bool()> musicEnabled, QObject* parent = nullptr);
@@ -83,6 +87,9 @@ public:
     // From the start of a draw until its win has been on show: notices to the operator
     // wait meanwhile.
     bool isShowing() const;
+    // What the operator is told when an action that would change the results or the stage
+    // under a landing win is refused while a draw is under way; `action` names it.
+    static QString refusalWhileUnderWay(const QString& action);
 
     // A prize picture was replaced: the picture held for the highlighted slot is stale.
     void forgetSavedPicture() { m_savedPicture = {}; }
@@ -100,6 +107,8 @@ signals:
     void drawFinished(int slot);
     // The win show is over: draw requests are taken again.
     void showEnded();
+    // A draw came under way (started) or is over (its show has ended): see drawUnderWay().
+    void underWayChanged(bool underWay);
 
 private:
     void holdNoticesDuringTheShow();
@@ -111,6 +120,8 @@ private:
     void closeEffect();
     void checkShowEnded();
     void endWithoutWinner();
+    void endStandingSpin();
+    void autoStopDue();
     void showNothingToDraw();
     int pickWinner();
     PictureSource prizePicture(int slot) const;
@@ -127,12 +138,25 @@ private:
     int m_currentSlot = 0;
     PictureSource m_savedPicture;
     QPointer<QWidget> m_effect;
-    std::optional<services::NoticeHold> m_noticeHold;
+    // Held from the start of a draw until its show has ended.
+    struct ShowHold {
+        ShowHold();
+        ~ShowHold();
+        ShowHold(const ShowHold&) = delete;
+        ShowHold& operator=(const ShowHold&) = delete;
+        services::NoticeHold notices;
+    };
+    std::optional<ShowHold> m_showHold;
     bool m_stopping = false;
     bool m_blackedOut = false;
     bool m_showWasOn = false;
+    bool m_autoStopWaits = false;
     QTimer* m_quietShow;
     QShortcut* m_escape;
 };
+
+// True while a draw of the program runs or its win is on show: the results, the prizes and
+// the layout stay as they are meanwhile, so the landing win counts where it was drawn.
+bool drawUnderWay();
 
 }  // namespace rotafor
