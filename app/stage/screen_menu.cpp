@@ -17,6 +17,8 @@ namespace rotafor {
 ScreenMenu::ScreenMenu(StageWindow& stage)
     : QObject(&stage), m_stage(stage), m_menu(stage.menu().item(QStringLiteral("显示屏"))->menu()) {
     connect(m_menu, &QMenu::aboutToShow, this, &ScreenMenu::refresh);
+    // A projector set to mirror the laptop only changes its geometry: ask each time.
+    connect(stage.menu().menu(), &QMenu::aboutToShow, this, &ScreenMenu::updateVisibility);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, &ScreenMenu::updateVisibility);
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* gone) {
         updateVisibility();

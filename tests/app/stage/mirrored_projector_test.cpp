@@ -1,6 +1,7 @@
 // A projector that mirrors the laptop (S3, the same area as S1) shows nothing of its own: it
 // is not offered by "显示屏", and a stage stored on it fills the laptop, with no control
-// window in front of the audience. S2 is a projector beside the laptop.
+// window in front of the audience. S2 is a projector beside the laptop; also run with the
+// laptop and its mirror alone.
 #include <QAction>
 #include <QMenu>
 #include <QScreen>
@@ -31,7 +32,7 @@ private:
 
 private slots:
     void initTestCase() {
-        QCOMPARE(QGuiApplication::screens().size(), 3);
+        QVERIFY(QGuiApplication::screens().size() >= 2);
         QCOMPARE(QGuiApplication::primaryScreen()->name(), QStringLiteral("S1"));
     }
     void init() {
@@ -45,6 +46,9 @@ private slots:
     }
 
     void theMirrorIsNotOffered() {
+        if (QGuiApplication::screens().size() != 3) {
+            QSKIP("needs the projector beside the laptop");
+        }
         auto stage = startStage(QString());
         QMenu* menu = stage->menu().item(QStringLiteral("显示屏"))->menu();
         emit menu->aboutToShow();
@@ -56,6 +60,15 @@ private slots:
         }
         QCOMPARE(keys, QStringList({"S1", "S2"}));
         QCOMPARE(captions, QStringList({"屏幕 1（主屏，1280×1024）", "屏幕 2（1920×1080）"}));
+    }
+
+    // With only a mirror beside the laptop there is nothing to choose: no "显示屏". Asked
+    // each time the menu opens, as a projector set to mirror only changes its geometry.
+    void aMirrorAloneLeavesNothingToChoose() {
+        auto stage = startStage(QString());
+        QAction* screens = stage->menu().item(QStringLiteral("显示屏"));
+        emit stage->menu().menu()->aboutToShow();
+        QCOMPARE(screens->isVisible(), QGuiApplication::screens().size() == 3);
     }
 
     void aStageStoredOnTheMirrorFillsTheLaptopWithoutAControlWindow() {
