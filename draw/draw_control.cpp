@@ -368,6 +368,7 @@ void DrawControl::finishDraw() {
 }
 
 void DrawControl::endStandingSpin() {
+    m_ticksLeft = 0;
     slot(1)->setBorderStyle(kNoBorder);
     m_stage.drawButton->setText(kStart);
     m_stage.drawButton->setEnabled(true);
