@@ -42,7 +42,28 @@ int periodOf(const QString& text, double scale) {
     return text::truncateToInt32(text::toNumber(text.toStdString()) * scale);
 }
 
+int g_drawsUnderWay = 0;
+
 }  // namespace
+
+bool drawUnderWay() {
+    return g_drawsUnderWay > 0;
+}
+
+DrawControl::ShowHold::ShowHold() {
+    ++g_drawsUnderWay;
+}
+
+DrawControl::ShowHold::~ShowHold() {
+    --g_drawsUnderWay;
+}
+
+QString DrawControl::refusalWhileUnderWay(const QString& action) {
+    return QStringLiteral(
+               "正在抽奖，现在不能%1：这次抽奖的中奖还没有展示完，"
+               "等转盘停下、中奖展示结束后再%1。")
+        .arg(action);
+}
 
 DrawControl::DrawControl(const DrawStage& stage, draw::PrizeDraw& prizeDraw,
                          services::SoundPlayer& sound, std::function<bool()> musicEnabled,
@@ -65,7 +86,7 @@ DrawControl::DrawControl(const DrawStage& stage, draw::PrizeDraw& prizeDraw,
     m_escape->setEnabled(false);
     connect(m_escape, &QShortcut::activated, this, &DrawControl::endShow);
     connect(m_stage.spinTimer, &QTimer::timeout, this, &DrawControl::spinTick);
-    connect(m_stage.autoStopTimer, &QTimer::timeout, this, &DrawControl::stopRequest);
+    connect(m_stage.autoStopTimer, &QTimer::timeout, this, &DrawControl::autoStopDue);
     connect(m_stage.drawButton, &QPushButton::clicked, this,
             [this] { pressed(Press::DrawButton, &DrawControl::toggle); });
     connect(m_stage.startLabel, &TransparentLabel::pressed, this, [this](Qt::MouseButton button) {
@@ -153,13 +174,27 @@ bool DrawControl::isShowing() const {
 }
 
 void DrawControl::holdNoticesDuringTheShow() {
+    const bool wasHeld = m_showHold.has_value();
     if (isShowing()) {
-        if (!m_noticeHold) {
-            m_noticeHold.emplace();
+        if (!m_showHold) {
+            m_showHold.emplace();
         }
     } else {
-        m_noticeHold.reset();
+        m_showHold.reset();
     }
+    if (wasHeld != m_showHold.has_value()) {
+        emit underWayChanged(m_showHold.has_value());
+    }
+}
+
+void DrawControl::autoStopDue() {
+    if (m_blackedOut && m_running) {
+        // Nobody sees the stage: the stop waits until it is back, so the win lands in view.
+        m_autoStopWaits = true;
+        m_stage.autoStopTimer->setPeriod(0);
+        return;
+    }
+    stopRequest();
 }
 
 void DrawControl::showNothingToDraw() {
@@ -170,6 +205,7 @@ void DrawControl::showNothingToDraw() {
 void DrawControl::startBranch() {
     m_startedBy = m_press;
     m_startedAt = m_clock->now();
+    m_autoStopWaits = false;
     m_stage.drawButton->setText(kStop);
     if (m_musicEnabled()) {
         m_sound.playMusic(services::dataPath(QStringLiteral("\\wav\\bjyy.mp3")), -1);
@@ -195,6 +231,12 @@ void DrawControl::resetAnimation() {
 void DrawControl::stopBranch() {
     m_ticksLeft = 1;
     m_sound.stopAll();
+    m_autoStopWaits = false;
+    if (m_stage.spinTimer->period() == 0) {
+        // A speed of 0 or less: the wheel never moved, and no tick will come to land a win.
+        endStandingSpin();
+        return;
+    }
     m_stage.drawButton->setEnabled(false);
     m_stopping = true;
     m_showWasOn = true;
@@ -245,6 +287,9 @@ void DrawControl::setBlackedOut(bool blackedOut) {
         closeEffect();
         // A stop not yet landed keeps its quiet second after the final tick.
         checkShowEnded();
+    } else if (m_autoStopWaits) {
+        m_autoStopWaits = false;
+        stopRequest();
     }
 }
 
@@ -338,6 +383,24 @@ void DrawControl::finishDraw() {
     }
     startShow();
     emit drawFinished(m_currentSlot);
+}
+
+void DrawControl::endStandingSpin() {
+    m_ticksLeft = 0;
+    slot(1)->setBorderStyle(kNoBorder);
+    m_stage.drawButton->setText(kStart);
+    m_stage.drawButton->setEnabled(true);
+    m_stage.autoStopTimer->setPeriod(0);
+    m_stage.startLabel->show();
+    m_stage.stopLabel->hide();
+    m_stage.winner->hide();
+    holdNoticesDuringTheShow();
+    services::postNotice(
+        QStringLiteral("滚动速度是“%1”（0或以下），转盘没有转动，这次没有抽奖。\r\n"
+                       "请在右键菜单“其它设置”里把滚动速度改为1到%2毫秒。")
+            .arg(m_stage.speed->text())
+            .arg(kSlowestSpeedMilliseconds));
+    emit drawFinished(0);
 }
 
 void DrawControl::endWithoutWinner() {

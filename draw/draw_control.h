@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include "draw/draw_generator.h"
 #include "draw/draw_records.h"
@@ -60,6 +61,9 @@ public:
     // A stop pressed on the same key or button sooner than this after the start is the
     // press bouncing, not the presenter's stop.
     static constexpr std::uint32_t kBounceMilliseconds = 300;
+    // The slowest spin taken: a stop lands on the next step, so the audience waits up to one
+    // step for the win, and the fireworks that start with the stop must still be on then.
+    static constexpr int kSlowestSpeedMilliseconds = 1000;
 
     // `clock` times the presses; tests replace it.
     DrawControl(const DrawStage& stage, draw::PrizeDraw& prizeDraw, services::SoundPlayer& sound,
@@ -89,6 +93,9 @@ public:
     // From the start of a draw until its win has been on show: notices to the operator
     // wait meanwhile.
     bool isShowing() const;
+    // What the operator is told when an action that would change the results or the stage
+    // under a landing win is refused while a draw is under way; `action` names it.
+    static QString refusalWhileUnderWay(const QString& action);
 
     // A prize picture was replaced: the picture held for the highlighted slot is stale.
     void forgetSavedPicture() { m_savedPicture = {}; }
@@ -107,6 +114,8 @@ signals:
     void drawFinished(int slot);
     // The win show is over: draw requests are taken again.
     void showEnded();
+    // A draw came under way (started) or is over (its show has ended): see drawUnderWay().
+    void underWayChanged(bool underWay);
 
 private:
     // Where a person's press came from: the draw button (a key, or the control window's
@@ -126,6 +135,8 @@ private:
     void closeEffect();
     void checkShowEnded();
     void endWithoutWinner();
+    void endStandingSpin();
+    void autoStopDue();
     void showNothingToDraw();
     int pickWinner();
     PictureSource prizePicture(int slot) const;
@@ -146,12 +157,25 @@ private:
     int m_currentSlot = 0;
     PictureSource m_savedPicture;
     QPointer<QWidget> m_effect;
-    std::optional<services::NoticeHold> m_noticeHold;
+    // Held from the start of a draw until its show has ended.
+    struct ShowHold {
+        ShowHold();
+        ~ShowHold();
+        ShowHold(const ShowHold&) = delete;
+        ShowHold& operator=(const ShowHold&) = delete;
+        services::NoticeHold notices;
+    };
+    std::optional<ShowHold> m_showHold;
     bool m_stopping = false;
     bool m_blackedOut = false;
     bool m_showWasOn = false;
+    bool m_autoStopWaits = false;
     QTimer* m_quietShow;
     QShortcut* m_escape;
 };
+
+// True while a draw of the program runs or its win is on show: the results, the prizes and
+// the layout stay as they are meanwhile, so the landing win counts where it was drawn.
+bool drawUnderWay();
 
 }  // namespace rotafor

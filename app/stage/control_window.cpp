@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/stage/clicker_keys.h"
+#include "app/stage/draw_guard.h"
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_preview.h"
 #include "app/stage/stage_window.h"
@@ -58,6 +59,7 @@ ControlWindow::ControlWindow(StageWindow& stage)
       m_preview(new StagePreview(stage, stage.drawControl(), this)),
       m_state(new QLabel(this)),
       m_lastWinner(new QLabel(this)),
+      m_refused(new QLabel(this)),
       m_prizes(new QTableWidget(this)),
       m_log(new QPlainTextEdit(this)),
       m_follower(new QTimer(this)) {
@@ -68,6 +70,11 @@ ControlWindow::ControlWindow(StageWindow& stage)
     m_startStop->setObjectName(QStringLiteral("控制_开始停止"));
     m_state->setObjectName(QStringLiteral("控制_状态"));
     m_lastWinner->setObjectName(QStringLiteral("控制_上次中奖"));
+    m_refused->setObjectName(QStringLiteral("控制_抽奖中不可用"));
+    m_refused->setWordWrap(true);
+    m_refused->setText(QStringLiteral("抽奖中（到中奖展示结束）不能用：%1、撤销、清空中奖")
+                           .arg(DrawGuard::guardedItems().join(QStringLiteral("、"))));
+    m_refused->hide();
     m_prizes->setObjectName(QStringLiteral("控制_奖品"));
     m_log->setObjectName(QStringLiteral("控制_记录"));
     auto* menu = new QPushButton(QStringLiteral("菜单…"), this);
@@ -96,6 +103,7 @@ ControlWindow::ControlWindow(StageWindow& stage)
     layout->addLayout(top);
     layout->addWidget(m_preview, 0, Qt::AlignHCenter);
     layout->addWidget(m_state);
+    layout->addWidget(m_refused);
     layout->addWidget(m_lastWinner);
     layout->addWidget(m_prizes, 1);
     layout->addWidget(new QLabel(QStringLiteral("最近的中奖记录："), this));
@@ -111,7 +119,10 @@ ControlWindow::ControlWindow(StageWindow& stage)
 
     connect(m_startStop, &QPushButton::clicked, this, [this] {
         QPushButton* button = m_stage.components().drawButton;
-        if (button->isEnabled()) {
+        if (m_stage.clickerKeys().isBlanked()) {
+            // While black the button only brings the stage back: no draw spins unseen.
+            m_stage.clickerKeys().toggleBlank();
+        } else if (button->isEnabled()) {
             button->click();
         }
         followTheDraw();
@@ -155,11 +166,14 @@ void ControlWindow::hideEvent(QHideEvent* event) {
 void ControlWindow::followTheDraw() {
     const DrawControl& control = m_stage.drawControl();
     const QPushButton* button = m_stage.components().drawButton;
-    m_startStop->setText(button->text());
-    m_startStop->setEnabled(button->isEnabled() && !control.isShowingWin());
+    const bool black = m_stage.clickerKeys().isBlanked();
+    m_startStop->setText(black ? QStringLiteral("恢复画面") : button->text());
+    m_startStop->setEnabled(black || (button->isEnabled() && !control.isShowingWin()));
+    m_refused->setVisible(control.isShowing());
     QString state;
-    if (m_stage.clickerKeys().isBlanked()) {
-        state = QStringLiteral("黑屏中（按 B 恢复）");
+    if (black) {
+        state = control.isRunning() ? QStringLiteral("黑屏中，转盘仍在转动（按 B 恢复）")
+                                    : QStringLiteral("黑屏中（按 B 恢复）");
     } else if (control.isRunning()) {
         state = QStringLiteral("转动中");
     } else if (control.isShowingWin()) {

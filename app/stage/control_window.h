@@ -54,6 +54,7 @@ private:
     StagePreview* m_preview;
     QLabel* m_state;
     QLabel* m_lastWinner;
+    QLabel* m_refused;  // what a draw under way holds back
     QTableWidget* m_prizes;
     QPlainTextEdit* m_log;
     QTimer* m_follower;

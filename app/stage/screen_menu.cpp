@@ -8,7 +8,7 @@
 #include "app/stage/stage_fitter.h"
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
-#include "framework/dialogs/message_box.h"
+#include "framework/dialogs/notices.h"
 #include "framework/dialogs/write_failure.h"
 #include "framework/screen/screen.h"
 
@@ -17,6 +17,8 @@ namespace rotafor {
 ScreenMenu::ScreenMenu(StageWindow& stage)
     : QObject(&stage), m_stage(stage), m_menu(stage.menu().item(QStringLiteral("显示屏"))->menu()) {
     connect(m_menu, &QMenu::aboutToShow, this, &ScreenMenu::refresh);
+    // A projector set to mirror the laptop only changes its geometry: ask each time.
+    connect(stage.menu().menu(), &QMenu::aboutToShow, this, &ScreenMenu::updateVisibility);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, &ScreenMenu::updateVisibility);
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* gone) {
         updateVisibility();
@@ -31,13 +33,16 @@ ScreenMenu::ScreenMenu(StageWindow& stage)
 }
 
 void ScreenMenu::updateVisibility() {
-    m_menu->menuAction()->setVisible(QGuiApplication::screens().size() > 1);
+    m_menu->menuAction()->setVisible(services::distinctScreens().size() > 1);
+    if (m_menu->isVisible()) {
+        refresh();
+    }
 }
 
 void ScreenMenu::refresh() {
     m_menu->clear();
     const QScreen* current = services::stageScreen();
-    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QList<QScreen*> screens = services::distinctScreens();
     for (qsizetype i = 0; i < screens.size(); ++i) {
         QScreen* screen = screens[i];
         const QString key = services::screenKey(screen);
@@ -45,7 +50,19 @@ void ScreenMenu::refresh() {
         action->setObjectName(key);
         action->setCheckable(true);
         action->setChecked(screen == current);
-        connect(action, &QAction::triggered, this, [this, screen] { choose(screen); });
+        // By its name: the screen may go while the menu is open.
+        connect(action, &QAction::triggered, this, [this, key] { chooseKey(key); });
+    }
+}
+
+void ScreenMenu::chooseKey(const QString& key) {
+    QStringList names;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        names << screen->name();
+    }
+    const qsizetype index = services::screenIndexOfKey(names, key);
+    if (index >= 0) {
+        choose(QGuiApplication::screens().at(index));
     }
 }
 
@@ -75,15 +92,18 @@ void ScreenMenu::choose(QScreen* screen) {
 }
 
 void ScreenMenu::comeBackToTheMainScreen() {
+    // Until the operator chooses again: a projector plugged back in does not take the stage
+    // unasked, and the menus and the control window follow where the stage really is.
+    services::setStageScreenName(QString());
     const QSize before = m_stage.size();
     reapplySizeMode();
     if (m_stage.size() != before) {
         fitStageToScreen(m_stage);
     }
-    services::messageBox(QStringLiteral("抽奖界面所在的显示屏已断开，抽奖界面已回到主屏。\r\n"
-                                        "重新接好后，可在右键菜单“显示屏”中再选择它。"),
-                         services::MessageBoxStyle::IconExclamation,
-                         QStringLiteral("Rotafor信息提示"));
+    // Never a box in the middle of a draw: it would take the remote's stop.
+    services::postNotice(
+        QStringLiteral("抽奖界面所在的显示屏已断开，抽奖界面已回到主屏。\r\n"
+                       "重新接好后，可在右键菜单“显示屏”中再选择它。"));
 }
 
 void ScreenMenu::reapplySizeMode() {

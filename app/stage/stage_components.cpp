@@ -118,7 +118,10 @@ SettingsPanel buildPanel(QWidget* stage) {
     times->setAlignment(Qt::AlignCenter);
     p.winnerHeight = panelEdit(g, "编辑框_奖品图片高", "160", {229, 16, 28, 25});
     panelLabel(g, "标签9", "设置抽奖滚动速度(默认30毫秒):", {8, 42, 177, 20});
-    p.speed = panelEdit(g, "编辑框_滚动速度", "30", {180, 42, 53, 23});
+    p.speed = panelEdit(g, "编辑框_滚动速度", "30", {180, 42, 38, 23});
+    // What the field takes, beside it: 0 or less keeps the wheel still.
+    auto* speedHint = panelLabel(g, "标签_滚动速度说明", "≤0不转", {220, 42, 46, 23});
+    speedHint->setToolTip(QStringLiteral("1到1000毫秒走一格；填0或以下，转盘不转，不抽奖"));
     p.disableEffects =
         place(new QCheckBox(QStringLiteral("禁用特效(中奖后有3种烟花效果随机播放)"), g),
               "选择框_禁用特效", 8, 69, 254, 16);

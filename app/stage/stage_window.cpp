@@ -18,6 +18,8 @@
 #include "app/stage/clicker_keys.h"
 #include "app/stage/component_mover.h"
 #include "app/stage/control_window.h"
+#include "app/stage/cover_on_top.h"
+#include "app/stage/draw_guard.h"
 #include "app/stage/frame_fitter.h"
 #include "app/stage/keyboard_return.h"
 #include "app/stage/screen_menu.h"
@@ -83,6 +85,8 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     new PrizePicturePicker(*this);
     m_clickerKeys = new ClickerKeys(m_components.drawButton, this);
     connect(m_clickerKeys, &ClickerKeys::blackedOut, m_drawControl, &DrawControl::setBlackedOut);
+    new CoverOnTop(this, findChild<QWidget*>(QStringLiteral("黑屏"), Qt::FindDirectChildrenOnly));
+    new DrawGuard(*m_menu, *m_drawControl, this);
     new ScreenMenu(*this);
     new WinnerCaption(*this);
     watchDrawLog(m_records);

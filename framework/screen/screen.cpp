@@ -21,6 +21,36 @@ QStringList screenNames() {
     return names;
 }
 
+bool sameArea(const ScreenArea& a, const ScreenArea& b) {
+    return a.geometry == b.geometry && a.desktop == b.desktop;
+}
+
+// Each screen's area, its desktop numbered by the first screen of its virtual siblings.
+QList<ScreenArea> screenAreas() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QList<ScreenArea> areas;
+    for (const QScreen* screen : screens) {
+        qsizetype desktop = screens.indexOf(screen);
+        for (const QScreen* sibling : screen->virtualSiblings()) {
+            desktop = std::min(desktop, screens.indexOf(sibling));
+        }
+        areas.push_back({screen->geometry(), static_cast<int>(desktop),
+                         screen == QGuiApplication::primaryScreen()});
+    }
+    return areas;
+}
+
+// The screen that stands for `index`: itself, or the kept twin it mirrors.
+qsizetype keptTwin(const QList<ScreenArea>& areas, qsizetype index) {
+    const QList<qsizetype> kept = distinctScreenIndexes(areas);
+    for (qsizetype k : kept) {
+        if (sameArea(areas[k], areas[index])) {
+            return k;
+        }
+    }
+    return index;
+}
+
 }  // namespace
 
 QString screenKey(const QStringList& names, qsizetype index) {
@@ -41,6 +71,30 @@ qsizetype screenIndexOfKey(const QStringList& names, const QString& key) {
     return names.indexOf(key);
 }
 
+QList<qsizetype> distinctScreenIndexes(const QList<ScreenArea>& screens) {
+    QList<qsizetype> kept;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        bool mirror = false;
+        for (qsizetype j = 0; j < screens.size() && !mirror; ++j) {
+            const bool keptOverThis = screens[j].primary || (!screens[i].primary && j < i);
+            mirror = j != i && keptOverThis && sameArea(screens[i], screens[j]);
+        }
+        if (!mirror) {
+            kept.push_back(i);
+        }
+    }
+    return kept;
+}
+
+QList<QScreen*> distinctScreens() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QList<QScreen*> distinct;
+    for (qsizetype i : distinctScreenIndexes(screenAreas())) {
+        distinct.push_back(screens[i]);
+    }
+    return distinct;
+}
+
 QString screenKey(const QScreen* screen) {
     return screenKey(screenNames(), QGuiApplication::screens().indexOf(screen));
 }
@@ -50,7 +104,7 @@ QScreen* stageScreen() {
     if (!key.isEmpty()) {
         const qsizetype index = screenIndexOfKey(screenNames(), key);
         if (index >= 0) {
-            return QGuiApplication::screens().at(index);
+            return QGuiApplication::screens().at(keptTwin(screenAreas(), index));
         }
     }
     return QGuiApplication::primaryScreen();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -18,8 +20,24 @@ QString screenKey(const QStringList& names, qsizetype index);
 // that plain name; -1 when there is none.
 qsizetype screenIndexOfKey(const QStringList& names, const QString& key);
 
-// The screen the stage fills: the one last named by setStageScreenName while it is there,
-// else the primary screen. Null without any screen.
+// What tells whether two screens show the same pixels: the area of the desktop each shows,
+// and which desktop (the screens of one X screen share one; separate X screens each start at
+// 0,0 of their own).
+struct ScreenArea {
+    QRect geometry;
+    int desktop = 0;
+    bool primary = false;
+};
+// The indexes of the screens that show something of their own, in list order: a screen that
+// shows the same area of the same desktop as another (a projector mirroring the laptop) is
+// left out, the primary screen being kept over its twin, else the first listed.
+QList<qsizetype> distinctScreenIndexes(const QList<ScreenArea>& screens);
+// The screens the stage can be put on: QGuiApplication::screens() less the mirrors.
+QList<QScreen*> distinctScreens();
+
+// The screen the stage fills: the one last named by setStageScreenName while it is there
+// (the screen it mirrors when it mirrors another), else the primary screen. Null without any
+// screen.
 QScreen* stageScreen();
 // Names the stage's screen by its screenKey; empty means the primary screen.
 void setStageScreenName(const QString& key);

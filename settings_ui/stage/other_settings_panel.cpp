@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "draw/draw_control.h"
 #include "draw/stage_fit.h"
+#include "framework/dialogs/message_box.h"
 #include "framework/dialogs/write_failure.h"
 #include "framework/text/numbers.h"
 #include "framework/widgets/interval_timer.h"
@@ -83,7 +85,28 @@ void OtherSettingsPanel::close() {
     c.focusKeeper->setPeriod(kFocusKeeperPeriod);
 }
 
+bool OtherSettingsPanel::refuseSlowSpeed() {
+    QLineEdit* speed = m_stage.components().panel.speed;
+    const int milliseconds = integerOf(speed);
+    if (milliseconds <= DrawControl::kSlowestSpeedMilliseconds) {
+        return false;
+    }
+    services::messageBox(
+        QStringLiteral("滚动速度“%1”太慢，没有保存。\r\n"
+                       "停止后中奖要等转盘走下一格才落下，一格最多%2毫秒（1秒），"
+                       "再慢观众就要干等。请填1到%2之间的毫秒数；填0或以下转盘不转。")
+            .arg(speed->text())
+            .arg(DrawControl::kSlowestSpeedMilliseconds),
+        services::MessageBoxStyle::IconExclamation, QStringLiteral("Rotafor信息提示"));
+    speed->setFocus();
+    speed->selectAll();
+    return true;
+}
+
 void OtherSettingsPanel::save() {
+    if (refuseSlowSpeed()) {
+        return;
+    }
     const SettingsStageParts& c = m_stage.components();
     const SettingsPanel& p = c.panel;
     const settings::SettingsStore& store = m_stage.settings();

@@ -18,6 +18,9 @@ public:
     void save();
 
 private:
+    // A speed slower than a step a second is refused with the reason; true then.
+    bool refuseSlowSpeed();
+
     SettingsStage& m_stage;
 };
 

@@ -19,6 +19,7 @@
 #include "records/logged_draw_records.h"
 #include "settings_ui/draw_log_export.h"
 #include "settings_ui/export_folder.h"
+#include "settings_ui/windows/draw_refusal.h"
 
 namespace rotafor {
 namespace {
@@ -139,6 +140,10 @@ void DrawLogWindow::exportLog() {
 }
 
 void DrawLogWindow::undoLastWin() {
+    const QString action = QStringLiteral("撤销");
+    if (refusedWhileDrawing(action)) {
+        return;
+    }
     std::optional<drawlog::Entry> last;
     if (const auto error = m_records.lastUndoable(last)) {
         reportWriteFailure(QStringLiteral("撤销未能完成"), error,
@@ -164,7 +169,7 @@ void DrawLogWindow::undoLastWin() {
     }
     const std::optional<QString> reason = services::inputBox(
         QStringLiteral("撤销的原因（可以不填）："), QStringLiteral("撤销最后一次"), QString());
-    if (!reason) {
+    if (!reason || refusedWhileDrawing(action)) {
         return;
     }
     std::optional<drawlog::Entry> undone;

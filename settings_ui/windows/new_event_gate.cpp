@@ -4,6 +4,7 @@
 #include "framework/dialogs/write_failure.h"
 #include "framework/files/files.h"
 #include "records/new_event.h"
+#include "settings_ui/windows/draw_refusal.h"
 #include "settings_ui/windows/password_gate.h"
 
 namespace rotafor {
@@ -17,7 +18,8 @@ void openNewEventGate(QWidget* stage, settings::LoggedDrawRecords& records,
                       drawlog::WallClock& clock) {
     (void)stage;
     const settings::SettingsStore& store = records.settings();
-    if (!askResultsPassword(store)) {
+    const QString action = QStringLiteral("开始新活动");
+    if (refusedWhileDrawing(action) || !askResultsPassword(store)) {
         return;
     }
     const QString question = QStringLiteral(
@@ -25,7 +27,8 @@ void openNewEventGate(QWidget* stage, settings::LoggedDrawRecords& records,
         "然后从空白的中奖记录开始，所有奖品的中奖次数清零。");
     if (services::messageBox(
             question, services::MessageBoxStyle::OkCancel | services::MessageBoxStyle::IconQuestion,
-            kCaption) != services::MessageBoxButton::Ok) {
+            kCaption) != services::MessageBoxButton::Ok ||
+        refusedWhileDrawing(action)) {
         return;
     }
     drawlog::NewEvent done;

@@ -9,6 +9,7 @@
 #include "framework/files/files.h"
 #include "framework/widgets/design_font.h"
 #include "framework/widgets/picture_box.h"
+#include "settings_ui/windows/draw_refusal.h"
 #include "settings_ui/windows/fixed_window.h"
 #include "settings_ui/windows/window_components.h"
 
@@ -78,10 +79,14 @@ void ResultsWindow::build(const std::array<QByteArray, draw::kSlotCount>& stageP
 }
 
 void ResultsWindow::clearCounts() {
+    const QString action = QStringLiteral("清空中奖结果");
+    if (refusedWhileDrawing(action)) {
+        return;
+    }
     const int answer =
         services::messageBox(QStringLiteral("确定要清空中奖结果吗？"),
                              services::MessageBoxStyle::OkCancel, QStringLiteral("确定清空吗？"));
-    if (answer != services::MessageBoxButton::Ok) {
+    if (answer != services::MessageBoxButton::Ok || refusedWhileDrawing(action)) {
         return;
     }
     if (const std::error_code error = m_clear ? m_clear() : m_store.clearResults()) {

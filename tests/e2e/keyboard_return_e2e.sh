@@ -143,9 +143,9 @@ draw_with_remote() {
     for ((i = 0; i < 50; i++)); do
         if wins_are $((before + 1)); then
             keep "after-$1"
-            # The quiet second after the win, in which the remote's keys are taken by nobody,
-            # ends while the next try opens its windows.
-            sleep 0.3
+            # The quiet second after the win, in which the remote's keys are taken by nobody
+            # and 奖项设置 is off, ends before the next try opens its windows.
+            sleep 1.5
             return 0
         fi
         sleep 0.1

@@ -215,6 +215,70 @@ private slots:
         QVERIFY(!components().spinTimer->isActive());
     }
 
+    // A speed of 0 or less keeps the wheel still: the stop (by hand or by the auto-stop)
+    // draws nothing, plays no show and leaves the stage at rest, ready for the next start.
+    void stillWheelStopsToRestWithoutAWinner_data() {
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<bool>("byAutoStop");
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("negative") << "-30" << false;
+        QTest::newRow("not a number") << "最快" << false;
+        QTest::newRow("0, auto-stop") << "0" << true;
+    }
+    void stillWheelStopsToRestWithoutAWinner() {
+        QFETCH(QString, speed);
+        QFETCH(bool, byAutoStop);
+        startWith("[zbt]\r\nlx=真\r\n自动停止=3\r\n");
+        const StageComponents& c = components();
+        c.panel.disableEffects->setChecked(false);
+        c.panel.speed->setText(speed);
+        int effects = 0;
+        control().setEffectFactory([&effects](QWidget* stage) {
+            ++effects;
+            return new QWidget(stage, Qt::Window);
+        });
+        control().startRequest();
+        QCOMPARE(c.drawButton->text(), QStringLiteral("停止"));
+        QVERIFY(!c.spinTimer->isActive());
+        QVERIFY(services::noticesHeld());
+        if (byAutoStop) {
+            QVERIFY(QMetaObject::invokeMethod(c.autoStopTimer, "timeout"));
+        } else {
+            control().stopRequest();
+        }
+
+        QCOMPARE(effects, 0);
+        QCOMPARE(c.drawButton->text(), QStringLiteral("开始"));
+        QVERIFY(c.drawButton->isEnabled());
+        QVERIFY(!control().isRunning());
+        QVERIFY(!control().isShowingWin());
+        QVERIFY(!control().isShowing());
+        QVERIFY(!services::noticesHeld());
+        QVERIFY(c.startLabel->isVisibleTo(m_stage.get()));
+        QVERIFY(c.stopLabel->isHidden());
+        QVERIFY(c.winner->isHidden());
+        QCOMPARE(raisedSlots(), QList<int>());
+        QVERIFY(!m_sounds.contains(QStringLiteral("win")));
+        for (int slot = 1; slot <= 8; ++slot) {
+            QCOMPARE(result(slot), QString());
+        }
+        // The operator learns why, once the stage is at rest.
+        QTRY_COMPARE(m_messages->requests().size(), 1);
+        QVERIFY(m_messages->requests()[0].text.contains(QStringLiteral("没有抽奖")));
+
+        // The next press starts again; with a speed the wheel turns and lands a win.
+        c.panel.speed->setText(QStringLiteral("30"));
+        control().startRequest();
+        QVERIFY(control().isRunning());
+        QCOMPARE(c.spinTimer->period(), 30);
+        control().stopRequest();
+        control().spinTick();
+        QCOMPARE(c.drawButton->text(), QStringLiteral("开始"));
+        QCOMPARE(result(control().currentSlot()), QStringLiteral("1"));
+        QCOMPARE(effects, 1);
+    }
+
     void autoStopPeriodComesFromTheSeconds() {
         startWith("[zbt]\r\nlx=真\r\n自动停止=2.5\r\n");
         control().startRequest();

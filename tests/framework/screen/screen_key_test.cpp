@@ -3,8 +3,12 @@
 
 #include "framework/screen/screen.h"
 
+using rotafor::services::distinctScreenIndexes;
+using rotafor::services::ScreenArea;
 using rotafor::services::screenIndexOfKey;
 using rotafor::services::screenKey;
+
+Q_DECLARE_METATYPE(rotafor::services::ScreenArea)
 
 namespace {
 
@@ -42,6 +46,35 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(qsizetype, index);
         QCOMPARE(screenIndexOfKey(kNames, stored), index);
+    }
+
+    // A projector that mirrors the laptop shows nothing of its own and is not offered; the
+    // X screens of one Xvfb each start at 0,0 of their own desktop and are all offered.
+    void mirrorsAreLeftOut_data() {
+        QTest::addColumn<QList<ScreenArea>>("screens");
+        QTest::addColumn<QList<qsizetype>>("kept");
+        const QRect laptop(0, 0, 1920, 1080);
+        const QRect beside(1920, 0, 1280, 720);
+        QTest::newRow("beside") << QList<ScreenArea>{{laptop, 0, true}, {beside, 0, false}}
+                                << QList<qsizetype>{0, 1};
+        QTest::newRow("mirrors the laptop")
+            << QList<ScreenArea>{{laptop, 0, true}, {laptop, 0, false}} << QList<qsizetype>{0};
+        QTest::newRow("primary listed second")
+            << QList<ScreenArea>{{laptop, 0, false}, {laptop, 0, true}} << QList<qsizetype>{1};
+        QTest::newRow("two mirrors of a projector")
+            << QList<ScreenArea>{{laptop, 0, true}, {beside, 0, false}, {beside, 0, false}}
+            << QList<qsizetype>{0, 1};
+        QTest::newRow("same size at 0,0 of another X screen")
+            << QList<ScreenArea>{{laptop, 0, true}, {laptop, 1, false}} << QList<qsizetype>{0, 1};
+        QTest::newRow("same place, other size")
+            << QList<ScreenArea>{{laptop, 0, true}, {QRect(0, 0, 1280, 720), 0, false}}
+            << QList<qsizetype>{0, 1};
+        QTest::newRow("none") << QList<ScreenArea>{} << QList<qsizetype>{};
+    }
+    void mirrorsAreLeftOut() {
+        QFETCH(QList<ScreenArea>, screens);
+        QFETCH(QList<qsizetype>, kept);
+        QCOMPARE(distinctScreenIndexes(screens), kept);
     }
 
     void theSecondOfTwoSameNamedScreensIsNotTheFirst() {

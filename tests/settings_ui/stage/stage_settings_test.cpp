@@ -122,6 +122,46 @@ private slots:
         QVERIFY(!components().wheel->mask().contains(QPoint(3, 3)));
     }
 
+    // Beside the speed the panel says that 0 or less keeps the wheel still; a speed slower
+    // than a step a second is refused with the reason, nothing saved and the panel kept open.
+    void speedSlowerThanAStepASecondIsRefused_data() {
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the slowest taken") << "1000" << true;
+        QTest::newRow("design") << "30" << true;
+        QTest::newRow("0 keeps the wheel still") << "0" << true;
+        QTest::newRow("negative") << "-5" << true;
+        QTest::newRow("just slower") << "1001" << false;
+        QTest::newRow("a minute a step") << "60000" << false;
+        QTest::newRow("huge") << "1e400" << false;
+    }
+    void speedSlowerThanAStepASecondIsRefused() {
+        QFETCH(QString, speed);
+        QFETCH(bool, taken);
+        auto* hint = m_stage->findChild<QLabel*>(QStringLiteral("标签_滚动速度说明"));
+        QVERIFY(hint != nullptr);
+        QVERIFY(hint->text().contains(QStringLiteral("0")));
+        QVERIFY(hint->text().contains(QStringLiteral("不转")));
+        trigger("其它设置");
+        QVERIFY(panel().frame->geometry().contains(
+            hint->mapTo(m_stage.get(), hint->rect().bottomRight())));
+        const QString before = m_data->settingsText();
+        panel().speed->setText(speed);
+        panel().save->click();
+        if (taken) {
+            QVERIFY(messages().isEmpty());
+            QCOMPARE(stored(settings::keys::kSpeed), speed);
+            QVERIFY(panel().frame->isHidden());
+            return;
+        }
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages()[0].text.contains(QStringLiteral("1000")));
+        QVERIFY(messages()[0].text.contains(speed));
+        QCOMPARE(m_data->settingsText(), before);
+        QVERIFY(panel().frame->isVisibleTo(m_stage.get()));
+        QCOMPARE(panel().speed->text(), speed);
+    }
+
     void saveKeepsAbsurdValuesFromBreakingTheStage() {
         panel().winnerWidth->setText(QStringLiteral("-50"));
         panel().winnerHeight->setText(QStringLiteral("99999999"));
