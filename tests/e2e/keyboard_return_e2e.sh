@@ -15,6 +15,7 @@ tries=${3:-8}
 shots=${4:-}
 
 source "$(dirname "$(readlink -f "$0")")/e2e_session.sh"
+start_sound_output
 source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
 
 for tool in Xvfb xdotool xwininfo convert; do
