@@ -19,6 +19,8 @@ log_before=$(sha256sum "$work/中奖记录.csv")
 
 fail() { echo "FAIL: $*"; exit 1; }
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+export XDG_RUNTIME_DIR="$work/runtime"  # Qt's warning about it would stand in the messages
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 for ending in csv xlsx pdf; do
   out=$("$rotafor" --data-dir "$work" --export-log "$work/out.$ending") || fail "$ending: exit code $?"

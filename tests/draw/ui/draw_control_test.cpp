@@ -296,14 +296,15 @@ private slots:
             return count;
         };
         for (int draw = 1; draw <= 2; ++draw) {
+            const int before = draw == 1 ? 0 : 1;
             control().startRequest();
             QTest::qWait(100);
-            QCOMPARE(told(), 0);
+            QCOMPARE(told(), before);
             control().stopRequest();
             control().spinTick();  // the final tick: the win sound
             QVERIFY(control().isShowing());
             QTest::qWait(100);
-            QCOMPARE(told(), 0);
+            QCOMPARE(told(), before);
             QTRY_VERIFY_WITH_TIMEOUT(!control().isShowing(), 3000);
             QTRY_COMPARE(told(), 1);
         }

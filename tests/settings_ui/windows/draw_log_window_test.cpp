@@ -23,6 +23,7 @@
 #include "records/logged_draw_records.h"
 #include "settings_ui/draw_log_export.h"
 #include "support/data_folder.h"
+#include "support/recording_sound_player.h"
 
 using namespace rotafor;
 
@@ -104,7 +105,8 @@ private slots:
 
     void aDrawOnTheStageIsLogged() {
         m_data->writeSettings(QStringLiteral("[zbt]\r\n一=0\r\n二=0\r\n三=1\r\n禁用特效=真\r\n"));
-        StageWindow stage(m_data->path());
+        QStringList sounds;
+        StageWindow stage(m_data->path(), std::make_unique<testing::RecordingSoundPlayer>(sounds));
         stage.components().panel.disableEffects->setChecked(true);
         stage.drawControl().startRequest();
         stage.drawControl().stopRequest();
@@ -122,7 +124,8 @@ private slots:
     void aLogThatCannotBeWrittenIsToldOnceAndTheWinsStillCount() {
         m_data->writeSettings(QStringLiteral("[zbt]\r\n一=0\r\n二=0\r\n三=2\r\n"));
         QVERIFY(QDir(m_data->path()).mkdir(QStringLiteral("中奖记录.csv")));
-        StageWindow stage(m_data->path());
+        QStringList sounds;  // the log's notice alone, whatever sound this machine has
+        StageWindow stage(m_data->path(), std::make_unique<testing::RecordingSoundPlayer>(sounds));
         stage.components().panel.disableEffects->setChecked(true);
         for (int draw = 0; draw < 2; ++draw) {
             stage.drawControl().startRequest();
@@ -511,7 +514,8 @@ private slots:
         QFETCH(int, filter);
         QFETCH(QString, ending);
         QFETCH(QByteArray, start);
-        auto log = records(m_data->store());
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
         QVERIFY(!log.recordWin(2, false));
         const QString bare = m_data->filePath(QStringLiteral("年会记录"));
         {
@@ -533,14 +537,18 @@ private slots:
     // A failed export says what failed: the log that could not be read (naming the log and
     // why it could not be read, never a missing right to write), or the target.
     void aFailedExportNamesWhatFailed() {
-        auto log = records(m_data->store());
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
         const QString logPath = QString::fromStdString(log.logPath());
         const QString target = m_data->filePath(QStringLiteral("记录.xlsx"));
         QVERIFY(QDir().mkpath(logPath));
         exportTo(log, target);
-        QCOMPARE(m_messages->requests().size(), 1);
+        // The window, as it opens, could not read the log either.
+        QCOMPARE(m_messages->requests().size(), 2);
+        QCOMPARE(m_messages->requests()[0].text,
+                 QStringLiteral("中奖记录未能读出！\r\n原因：是一个文件夹\r\n文件：") + logPath);
         QCOMPARE(
-            m_messages->requests()[0].text,
+            m_messages->requests()[1].text,
             QStringLiteral("中奖记录未能导出：中奖记录无法读出！\r\n原因：是一个文件夹\r\n文件：") +
                 logPath);
         QVERIFY(!QFileInfo::exists(target));
@@ -548,14 +556,14 @@ private slots:
         QVERIFY(QDir(logPath).removeRecursively());
         const QString nowhere = m_data->filePath(QStringLiteral("没有/记录.pdf"));
         exportTo(log, nowhere);
-        QCOMPARE(m_messages->requests().size(), 2);
-        QCOMPARE(m_messages->requests()[1].text,
+        QCOMPARE(m_messages->requests().size(), 3);
+        QCOMPARE(m_messages->requests()[2].text,
                  QStringLiteral("中奖记录未能导出！\r\n原因：要保存到的文件夹不存在\r\n文件：") +
                      nowhere);
 
         // As root no file refuses to be read; the words are those of the same function.
         const QString unreadable = exportFailureText(
-            m_data->store(), target, std::make_error_code(std::errc::permission_denied), true);
+            store, target, std::make_error_code(std::errc::permission_denied), true);
         QVERIFY2(unreadable.contains(QStringLiteral("原因：没有读取权限\r\n文件：") + logPath),
                  qPrintable(unreadable));
     }

@@ -236,7 +236,7 @@ private slots:
         QTest::addColumn<bool>("closed");
         QTest::addColumn<QString>("storedName");  // of slot 2
 
-        const QString typed = QStringLiteral("电饭煲");
+        const QString typed = QStringLiteral("TV 55");
         const QString before = QStringLiteral("第2号奖品");
         for (const bool byEsc : {true, false}) {
             const char* how = byEsc ? "Esc" : "close box";
@@ -263,7 +263,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* name = window.findChild<QLineEdit*>(numbered("编辑框_名称", 2));
-        QTest::keyClicks(name, QStringLiteral("电饭煲"));
+        QTest::keyClicks(name, QStringLiteral("TV 55"));
 
         if (byEsc) {
             QTest::keyClick(name, Qt::Key_Escape);
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(window.isVisible(), !closed);
         QCOMPARE(QString::fromStdString(store.prizeName(2)), storedName);
         if (!closed) {
-            QCOMPARE(name->text(), QStringLiteral("电饭煲"));
+            QCOMPARE(name->text(), QStringLiteral("TV 55"));
         }
     }
 
