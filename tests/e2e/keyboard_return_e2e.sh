@@ -87,7 +87,7 @@ through_settings() {
     xdotool key Return
     wait_for "the prize settings" 50 shown '^设置$'
     keep settings
-    click_in "$(window_named '^设置$')" $((223 + 56)) $((372 + 14))
+    click_in "$(window_named '^设置$')" $((223 + 56)) $((511 + 14))
     wait_for "设置成功！" 50 shown '^信息：$'
     keep confirmed
     xdotool key Return
