@@ -21,7 +21,13 @@ void showLater(const QString& text) {
 QString drawLogNotice(const settings::LogReport& report, const std::string& logPath) {
     QStringList paragraphs;
     const QString file = services::displayPath(logPath);
-    if (report.logError) {
+    if (report.logError && report.logUnreadable) {
+        paragraphs << QStringLiteral(
+                          "中奖记录（中奖记录.csv）无法读出，也就不能写入。每次中奖仍然记入"
+                          "中奖结果（jieguo.a），未写入的记录会在这个文件能读写时补记。"
+                          "\r\n原因：") +
+                          readFailureReason(report.logError) + QStringLiteral("\r\n文件：") + file;
+    } else if (report.logError) {
         paragraphs << QStringLiteral(
                           "中奖记录（中奖记录.csv）未能写入。每次中奖仍然记入中奖结果"
                           "（jieguo.a），未写入的记录会在这个文件能写入时补记。"

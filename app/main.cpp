@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     const rotafor::DataFolder dataFolder =
         rotafor::locateDataFolder(commandLineFolder, programFolder, rotafor::build::kApplicationId);
     if (options.showHelp) {
-        std::printf("%sData folder now: %s\n", qPrintable(rotafor::usageText()),
+        std::printf("%s\n当前的数据文件夹：%s\n", qPrintable(rotafor::usageText()),
                     rotafor::describeDataFolder(dataFolder).c_str());
         return 0;
     }

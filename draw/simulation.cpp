@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <random>
+#include <string_view>
 
 #include "draw/prize_draw.h"
 
@@ -24,6 +25,25 @@ private:
     std::uint32_t now_;
     std::mt19937 gaps_;
 };
+
+// Columns a text takes in a terminal: a Chinese character two, anything else one.
+size_t columnsOf(std::string_view text) {
+    size_t columns = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) {
+            columns += byte >= 0xE0 ? 2 : 1;
+        }
+    }
+    return columns;
+}
+
+// `text` padded with blanks to `width` columns, on the left or on the right.
+std::string padded(std::string_view text, size_t width, bool alignRight) {
+    const size_t columns = columnsOf(text);
+    const std::string blanks(width > columns ? width - columns : 0, ' ');
+    return alignRight ? blanks + std::string(text) : std::string(text) + blanks;
+}
 
 std::string percent(double share) {
     char buffer[32];
@@ -69,17 +89,17 @@ std::string formatSimulation(const SimulationResult& result) {
     }
     char line[256];
     std::string out;
-    std::snprintf(line, sizeof line, "%lld draws simulated in the %s mode; nothing is written.\n",
+    std::snprintf(line, sizeof line, "模拟抽奖 %lld 次，%s；不写入任何文件。\n",
                   static_cast<long long>(result.draws),
-                  quantity ? "quantity (stock used up)" : "probability (prizes go back)");
+                  quantity ? "按奖品数量抽奖（奖品抽完为止）" : "按概率抽奖（抽中的奖品放回）");
     out += line;
-    std::snprintf(line, sizeof line, "Seeds (simulated millisecond clock): %lu .. %lu\n",
+    std::snprintf(line, sizeof line, "随机种子（模拟的毫秒时钟）：%lu .. %lu\n",
                   static_cast<unsigned long>(result.firstSeed),
                   static_cast<unsigned long>(result.lastSeed));
     out += line;
-    std::snprintf(line, sizeof line, "%-6s %12s %12s %9s %9s\n", "slot",
-                  quantity ? "stock" : "weight", "wins", "share", "expected");
-    out += line;
+    out += padded("奖项", 6, false) + ' ' + padded(quantity ? "库存" : "权重", 12, true) + ' ' +
+           padded("中奖次数", 12, true) + ' ' + padded("占比", 9, true) + ' ' +
+           padded("预期占比", 9, true) + '\n';
     for (size_t i = 0; i < kSlotCount; ++i) {
         const std::int64_t entry = result.startTable[i] > 0 ? result.startTable[i] : 0;
         const double share = result.draws > 0 ? static_cast<double>(result.wins[i]) /
@@ -94,7 +114,7 @@ std::string formatSimulation(const SimulationResult& result) {
         out += line;
     }
     if (result.draws < result.requestedDraws) {
-        std::snprintf(line, sizeof line, "Nothing was left to draw after %lld of %lld draws.\n",
+        std::snprintf(line, sizeof line, "抽到第 %lld 次后已没有奖品可抽（要求 %lld 次）。\n",
                       static_cast<long long>(result.draws),
                       static_cast<long long>(result.requestedDraws));
         out += line;

@@ -96,11 +96,11 @@ std::error_code unwritableReason(const DataFolder& folder) {
 std::string describeDataFolder(const DataFolder& folder) {
     switch (folder.source) {
         case DataFolderSource::CommandLine:
-            return folder.path + " (from --data-dir)";
+            return folder.path + "（由 --data-dir 指定）";
         case DataFolderSource::ProgramFolder:
-            return folder.path + " (the program's own folder)";
+            return folder.path + "（程序自己的文件夹）";
         case DataFolderSource::UserDataFolder:
-            return folder.path + " (the program's folder is not writable or is installed)";
+            return folder.path + "（程序所在的文件夹不能写入，或是安装的副本）";
     }
     return folder.path;
 }

@@ -59,11 +59,17 @@ std::string LoggedDrawRecords::logPath() const {
     return store_.dataDirectory() + "/" + std::string(drawlog::kFileName);
 }
 
-std::error_code LoggedDrawRecords::readState(State& state) const {
+std::error_code LoggedDrawRecords::readState(State& state, FailedFile* failed) const {
     if (const auto error = store_.readResults(state.resultsContent)) {
+        if (failed != nullptr) {
+            *failed = {store_.resultsPath(), true};
+        }
         return error;
     }
     state.logError = drawlog::readLog(logPath(), state.log);
+    if (state.logError && failed != nullptr) {
+        *failed = {logPath(), true};
+    }
     for (const drawlog::Entry& entry : state.log.entries) {
         state.inLog.insert(drawlog::identity(entry));
     }
@@ -145,6 +151,7 @@ void LoggedDrawRecords::writeToLog(const State& state, const std::optional<drawl
         logFailureTold_ = true;
         LogReport report;
         report.logError = error;
+        report.logUnreadable = error == state.logError;
         listener_(report);
     }
 }
@@ -217,10 +224,10 @@ std::error_code LoggedDrawRecords::recordWin(int slot, bool designated) {
 }
 
 std::error_code LoggedDrawRecords::undoLastWin(std::optional<drawlog::Entry>& undone,
-                                               std::string_view reason) {
+                                               std::string_view reason, FailedFile* failed) {
     undone.reset();
     State state;
-    if (const auto error = readState(state)) {
+    if (const auto error = readState(state, failed)) {
         return error;
     }
     if (state.logError) {
@@ -249,6 +256,9 @@ std::error_code LoggedDrawRecords::undoLastWin(std::optional<drawlog::Entry>& un
         edits.push_back({std::string(key.section), std::string(key.name), text::fromDouble(lower)});
     });
     if (error) {
+        if (failed != nullptr) {
+            *failed = {store_.resultsPath(), false};
+        }
         return error;
     }
     writeToLog(state, entry);
@@ -256,10 +266,11 @@ std::error_code LoggedDrawRecords::undoLastWin(std::optional<drawlog::Entry>& un
     return {};
 }
 
-std::error_code LoggedDrawRecords::lastUndoable(std::optional<drawlog::Entry>& win) const {
+std::error_code LoggedDrawRecords::lastUndoable(std::optional<drawlog::Entry>& win,
+                                                FailedFile* failed) const {
     win.reset();
     State state;
-    if (const auto error = readState(state)) {
+    if (const auto error = readState(state, failed)) {
         return error;
     }
     if (state.logError) {
@@ -298,6 +309,7 @@ LogReport LoggedDrawRecords::reconcile() {
     }
     if (state.logError) {
         report.logError = state.logError;
+        report.logUnreadable = true;
         logFailureTold_ = true;
         return report;
     }

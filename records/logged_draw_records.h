@@ -14,6 +14,7 @@ namespace rotafor::settings {
 // What the operator is to hear about the draw log.
 struct LogReport {
     std::error_code logError;                  // the log could not be read or written: why
+    bool logUnreadable = false;                // logError is the read's (else the write's)
     std::size_t linesWrittenLate = 0;          // lines written now marked 补记
     std::vector<std::size_t> unreadableLines;  // 1-based lines of the log that are no entries
     std::vector<int> slotsNotReconciled;       // counts in jieguo.a the log could not be matched to
@@ -21,6 +22,12 @@ struct LogReport {
         return logError || linesWrittenLate > 0 || !unreadableLines.empty() ||
                !slotsNotReconciled.empty();
     }
+};
+
+// The file an action that ended with an error failed on.
+struct FailedFile {
+    std::string path;      // the system's bytes
+    bool reading = false;  // it could not be read; else it could not be written
 };
 
 // The draw's records: every win, undo and clearing changes the counts in the results file
@@ -54,13 +61,15 @@ public:
 
     // Takes back the last win since the last clearing not yet undone: its count goes down by
     // one (never below 0) and an undo line is logged. `undone` is the win taken back, empty
-    // when there was none; `reason` goes into the undo line. An error means nothing changed.
-    std::error_code undoLastWin(std::optional<drawlog::Entry>& undone,
-                                std::string_view reason = {});
+    // when there was none; `reason` goes into the undo line. An error means nothing changed;
+    // `failed`, where given, then names the file that failed.
+    std::error_code undoLastWin(std::optional<drawlog::Entry>& undone, std::string_view reason = {},
+                                FailedFile* failed = nullptr);
 
     // The win undoLastWin would take back now (lines the log still lacks included), or
-    // nothing; an error when the log cannot be read.
-    std::error_code lastUndoable(std::optional<drawlog::Entry>& win) const;
+    // nothing; an error when the results or the log cannot be read (`failed` says which).
+    std::error_code lastUndoable(std::optional<drawlog::Entry>& win,
+                                 FailedFile* failed = nullptr) const;
 
     // "0" into every count, and a clearing line in the log.
     std::error_code clearResults();
@@ -81,7 +90,7 @@ public:
 
 private:
     struct State;
-    std::error_code readState(State& state) const;
+    std::error_code readState(State& state, FailedFile* failed = nullptr) const;
     // Changes the counts and keeps `entry` in the results file, in one write.
     std::error_code commit(
         const State& state, const drawlog::Entry& entry,

@@ -1,7 +1,9 @@
 #include "settings_ui/draw_log_export.h"
 
 #include <QDateTime>
+#include <QDir>
 
+#include "framework/dialogs/write_failure.h"
 #include "framework/files/files.h"
 #include "framework/profile/atomic_write.h"
 #include "records/draw_log.h"
@@ -25,8 +27,32 @@ std::optional<ExportKind> exportKindFor(const QString& fileName) {
     return std::nullopt;
 }
 
+QString exportTarget(const QString& fileName, ExportKind chosen) {
+    if (exportKindFor(fileName)) {
+        return fileName;
+    }
+    switch (chosen) {
+        case ExportKind::Workbook:
+            return fileName + QStringLiteral(".xlsx");
+        case ExportKind::Report:
+            return fileName + QStringLiteral(".pdf");
+        case ExportKind::Csv:
+            break;
+    }
+    return fileName + QStringLiteral(".csv");
+}
+
 std::error_code exportDrawLog(const settings::SettingsStore& store, const QString& target,
-                              ExportKind kind) {
+                              ExportKind kind, bool* logUnreadable) {
+    if (logUnreadable != nullptr) {
+        *logUnreadable = false;
+    }
+    auto unreadable = [logUnreadable](std::error_code error) {
+        if (logUnreadable != nullptr) {
+            *logUnreadable = true;
+        }
+        return error;
+    };
     const std::string logPath = store.dataDirectory() + "/" + std::string(drawlog::kFileName);
     const std::string targetPath = services::nativePath(target).toStdString();
     if (kind == ExportKind::Csv) {
@@ -34,7 +60,7 @@ std::error_code exportDrawLog(const settings::SettingsStore& store, const QStrin
         std::string content;
         if (const auto error = profile::readWholeFile(logPath, content)) {
             if (error != std::errc::no_such_file_or_directory) {
-                return error;
+                return unreadable(error);
             }
             content = std::string(drawlog::kByteOrderMark) + std::string(drawlog::kHeader) + "\r\n";
         }
@@ -42,7 +68,7 @@ std::error_code exportDrawLog(const settings::SettingsStore& store, const QStrin
     }
     std::vector<drawlog::Entry> entries;
     if (const auto error = drawlog::read(logPath, entries)) {
-        return error;
+        return unreadable(error);
     }
     const drawlog::Summary summary = drawlog::summarize(entries, drawlog::prizeSettings(store));
     if (kind == ExportKind::Workbook) {
@@ -51,6 +77,22 @@ std::error_code exportDrawLog(const settings::SettingsStore& store, const QStrin
     return writeDrawLogReport(
         target, entries, summary,
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+QString exportFailureText(const settings::SettingsStore& store, const QString& target,
+                          std::error_code error, bool logUnreadable) {
+    if (logUnreadable) {
+        return QStringLiteral("中奖记录未能导出：中奖记录无法读出！\r\n原因：") +
+               readFailureReason(error) + QStringLiteral("\r\n文件：") +
+               services::displayPath(store.dataDirectory() + "/" + std::string(drawlog::kFileName));
+    }
+    // The target is the operator's own choice, not a file of the data folder.
+    const QString reason =
+        error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory
+            ? QStringLiteral("要保存到的文件夹不存在")
+            : writeFailureReason(error);
+    return QStringLiteral("中奖记录未能导出！\r\n原因：") + reason + QStringLiteral("\r\n文件：") +
+           QDir::toNativeSeparators(target);
 }
 
 }  // namespace rotafor

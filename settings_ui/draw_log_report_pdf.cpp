@@ -1,6 +1,9 @@
 #include "settings_ui/draw_log_report_pdf.h"
 
-#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <QFont>
 #include <QPageLayout>
@@ -8,6 +11,7 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include "framework/files/files.h"
 #include "records/csv_fields.h"
 #include "records/log_times.h"
 
@@ -149,13 +153,13 @@ QString reportHtml(const std::vector<drawlog::Entry>& entries, const drawlog::Su
 std::error_code writeDrawLogReport(const QString& path, const std::vector<drawlog::Entry>& entries,
                                    const drawlog::Summary& summary, const QString& printedAt) {
     {
-        // QPdfWriter says nothing when its file cannot be made.
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            return std::make_error_code(probe.error() == QFileDevice::PermissionsError
-                                            ? std::errc::permission_denied
-                                            : std::errc::io_error);
+        // QPdfWriter says nothing when its file cannot be made; the system says why.
+        const int probe = ::open(services::nativePath(path).constData(),
+                                 O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+        if (probe < 0) {
+            return {errno, std::generic_category()};
         }
+        ::close(probe);
     }
     QPdfWriter writer(path);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,

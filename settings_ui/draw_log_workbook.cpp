@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 #include <xlsxwriter.h>
 
@@ -64,12 +65,14 @@ public:
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         widths_.see(column, std::string_view(digits, static_cast<size_t>(end - digits)));
     }
-    // A number when the whole text is one, else the text.
+    // A number when the whole text is one, else the text ("nan" and "inf" stay texts: a
+    // spreadsheet program refuses a workbook that holds them as numbers).
     void numberOrText(lxw_row_t row, lxw_col_t column, std::string_view value) {
         double number = 0;
         const auto [end, error] =
             std::from_chars(value.data(), value.data() + value.size(), number);
-        if (!value.empty() && error == std::errc() && end == value.data() + value.size()) {
+        if (!value.empty() && error == std::errc() && end == value.data() + value.size() &&
+            std::isfinite(number)) {
             this->number(row, column, number);
         } else {
             text(row, column, value);

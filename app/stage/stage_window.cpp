@@ -30,6 +30,7 @@
 #include "framework/audio/plugin_sound_player.h"
 #include "framework/dialogs/dialog_frame.h"
 #include "framework/dialogs/message_box.h"
+#include "framework/dialogs/notices.h"
 #include "framework/files/files.h"
 #include "framework/hotkey/global_hot_key.h"
 #include "framework/hotkey/keyboard_owner.h"
@@ -56,10 +57,19 @@ QString productName() {
     return QStringLiteral("Rotafor %1").arg(QString::fromUtf8(build::kVersion));
 }
 
+// The program's sound; that none can be heard is a notice, which waits for the end of the
+// draw and its show.
+std::unique_ptr<services::SoundPlayer> programSound() {
+    auto sound = std::make_unique<services::PluginSoundPlayer>();
+    QObject::connect(sound.get(), &services::PluginSoundPlayer::soundUnavailable,
+                     [](const QString& reason) { services::postNotice(reason); });
+    return sound;
+}
+
 }  // namespace
 
 StageWindow::StageWindow(const QString& dataDirectory, QWidget* parent)
-    : StageWindow(dataDirectory, std::make_unique<services::PluginSoundPlayer>(), parent) {}
+    : StageWindow(dataDirectory, programSound(), parent) {}
 
 StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services::SoundPlayer> sound,
                          QWidget* parent)

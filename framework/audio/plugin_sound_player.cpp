@@ -45,22 +45,46 @@ SoundPlayer* PluginSoundPlayer::player() {
         }
         failures << library.errorString();
     }
-    std::fprintf(stderr, "rotafor: the sound plug-in %s was not loaded, so no sound plays%s%s\n",
-                 ROTAFOR_PLUGIN_FILE, failures.isEmpty() ? "" : ": ",
-                 qPrintable(failures.join(QStringLiteral("; "))));
+    m_loadFailure = failures.isEmpty()
+                        ? QStringLiteral("找不到声音插件 " ROTAFOR_PLUGIN_FILE)
+                        : QStringLiteral("声音插件 " ROTAFOR_PLUGIN_FILE " 无法加载");
+    // The loader's own words, for whoever installs the program.
+    std::fprintf(stderr, "rotafor: %s，不会有声音%s%s\n", qPrintable(m_loadFailure),
+                 failures.isEmpty() ? "" : "：", qPrintable(failures.join(QStringLiteral("; "))));
     return nullptr;
+}
+
+void PluginSoundPlayer::checkHeard() {
+    if (m_told) {
+        return;
+    }
+    QString why;
+    if (m_player == nullptr) {
+        why = m_loadFailure + QStringLiteral("（请重新安装 Rotafor）");
+    } else if (m_player->lacksOutput()) {
+        why =
+            QStringLiteral("这台电脑没有可用的声音输出（没有声卡或扬声器，或者声音服务没有运行）");
+        std::fprintf(stderr, "rotafor: %s，不会有声音\n", qPrintable(why));
+    } else {
+        return;
+    }
+    m_told = true;
+    emit soundUnavailable(QStringLiteral("没有声音：") + why +
+                          QStringLiteral("。背景音乐和中奖音效都不会播放，抽奖照常进行。"));
 }
 
 void PluginSoundPlayer::playMusic(const QString& path, int repeatCount) {
     if (SoundPlayer* loaded = player()) {
         loaded->playMusic(path, repeatCount);
     }
+    checkHeard();
 }
 
 void PluginSoundPlayer::playWinSound() {
     if (SoundPlayer* loaded = player()) {
         loaded->playWinSound();
     }
+    checkHeard();
 }
 
 void PluginSoundPlayer::stopAll() {

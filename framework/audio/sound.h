@@ -37,6 +37,7 @@ public:
     void playWinSound() override;
     void stopAll() override;
     void connectToOutput() override;
+    bool lacksOutput() const override { return m_devices != nullptr && !m_outputAvailable; }
 
     // True from a playMusic() that plays something until stopAll(), the next playMusic(),
     // the end of the last repetition or a file that cannot be decoded. Without an audio

@@ -24,6 +24,10 @@ public:
     // Connects to the sound output now, so that the first sound does not wait for it;
     // otherwise the first sound connects. The stage calls it once it has been painted.
     virtual void connectToOutput() {}
+
+    // True once the player has looked for a sound output and found none (no device, or no
+    // sound server): then nothing it is asked to play is heard.
+    virtual bool lacksOutput() const { return false; }
 };
 
 }  // namespace rotafor::services

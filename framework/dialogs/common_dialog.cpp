@@ -106,6 +106,10 @@ bool CommonDialog::openFileDialog(QWidget* parent) {
         return false;
     }
     m_values.fileName = dialog.selectedFiles().constFirst();
+    // The caller may go by the kind of file chosen, for a name typed without its ending.
+    if (const qsizetype chosen = nameFilters.indexOf(dialog.selectedNameFilter()); chosen >= 0) {
+        m_values.filterIndex = static_cast<int>(chosen);
+    }
     return true;
 }
 

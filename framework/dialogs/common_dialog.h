@@ -43,7 +43,7 @@ public:
     // Files: the filter is description|pattern pairs ("图形文件(*.jpg)|*.jpg"), the
     // initial one being filterIndex (0 = first pair); title, initial directory, default
     // extension and file name (the initial selection) are used; on confirm fileName
-    // receives the chosen full path.
+    // receives the chosen full path and filterIndex the filter shown at the time.
     //
     // Font: the font dialog starts from the font properties; confirming it opens a
     // colour dialog at `colour`, since Qt's font dialog has no colour choice. The font

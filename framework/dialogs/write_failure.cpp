@@ -25,9 +25,23 @@ QString writeFailureReason(std::error_code error) {
     return services::failureReason(error);
 }
 
+QString readFailureReason(std::error_code error) {
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
+        return QStringLiteral("没有读取权限");
+    }
+    return services::failureReason(error);
+}
+
 void reportWriteFailure(const QString& headline, std::error_code error, const QString& path) {
     services::messageBox(
         headline + QStringLiteral("！\r\n原因：") + writeFailureReason(error) +
+            QStringLiteral("\r\n文件：") + path,
+        services::MessageBoxStyle::Ok | services::MessageBoxStyle::IconExclamation);
+}
+
+void reportReadFailure(const QString& headline, std::error_code error, const QString& path) {
+    services::messageBox(
+        headline + QStringLiteral("！\r\n原因：") + readFailureReason(error) +
             QStringLiteral("\r\n文件：") + path,
         services::MessageBoxStyle::Ok | services::MessageBoxStyle::IconExclamation);
 }

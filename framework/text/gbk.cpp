@@ -1,5 +1,6 @@
 #include "framework/text/gbk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -84,6 +85,19 @@ std::string gbkToUtf8(std::string_view gbk) {
 
 bool fitsGbk(std::string_view utf8) {
     return gbkToUtf8(utf8ToGbk(utf8)) == utf8;
+}
+
+std::vector<std::string> charactersOutsideGbk(std::string_view utf8) {
+    std::vector<std::string> outside;
+    while (!utf8.empty()) {
+        const std::string character(utf8.substr(0, utf8SequenceLength(utf8)));
+        utf8.remove_prefix(character.size());
+        if (!fitsGbk(character) &&
+            std::find(outside.begin(), outside.end(), character) == outside.end()) {
+            outside.push_back(character);
+        }
+    }
+    return outside;
 }
 
 }  // namespace rotafor::text

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rotafor::text {
 
@@ -13,6 +14,9 @@ std::string utf8ToGbk(std::string_view utf8);
 
 // True when GBK holds every character of the text (no '?' would stand in for one).
 bool fitsGbk(std::string_view utf8);
+
+// The characters of the text that GBK cannot hold, each once, in the order they first stand.
+std::vector<std::string> charactersOutsideGbk(std::string_view utf8);
 
 // Byte sequences that are not GBK become U+FFFD.
 std::string gbkToUtf8(std::string_view gbk);

@@ -7,6 +7,7 @@
 #include "framework/dialogs/colour_value.h"
 #include "framework/dialogs/common_dialog.h"
 #include "framework/dialogs/input_box.h"
+#include "framework/dialogs/unsavable_text.h"
 #include "framework/dialogs/write_failure.h"
 #include "framework/files/files.h"
 #include "framework/widgets/picture_box.h"
@@ -46,7 +47,13 @@ void StageDressing::editTitle(bool mainTitle) {
     const QString prompt =
         mainTitle ? QStringLiteral("请输入主标题") : QStringLiteral("请输入副标题");
     const QString stored = QString::fromStdString(m_stage.settings().titleForMenu(which));
-    const auto entered = services::inputBox(prompt, prompt, stored, services::InputKind::Text);
+    auto entered = services::inputBox(prompt, prompt, stored, services::InputKind::Text);
+    // A title the settings file cannot hold is asked again, with what was typed.
+    while (entered &&
+           services::refuseTextOutsideGbk(
+               *entered, mainTitle ? QStringLiteral("主标题") : QStringLiteral("副标题"))) {
+        entered = services::inputBox(prompt, prompt, *entered, services::InputKind::Text);
+    }
     if (!entered) {
         return;
     }

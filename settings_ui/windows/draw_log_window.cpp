@@ -13,6 +13,7 @@
 #include "framework/dialogs/input_box.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/dialogs/write_failure.h"
+#include "framework/files/files.h"
 #include "records/csv_fields.h"
 #include "records/draw_log.h"
 #include "records/log_times.h"
@@ -25,6 +26,11 @@ namespace rotafor {
 namespace {
 
 const QString kCaption = QStringLiteral("Rotafor信息提示");
+// The export dialog's filters, in order.
+const QString kExportFilter =
+    QStringLiteral("CSV 文件(*.csv)|*.csv|Excel 工作簿(*.xlsx)|*.xlsx|打印报告 PDF(*.pdf)|*.pdf");
+const QList<ExportKind> kKindsOfFilters = {ExportKind::Csv, ExportKind::Workbook,
+                                           ExportKind::Report};
 
 // The fields of the entry's log line, its time shown as 年-月-日 时:分:秒.
 QStringList fieldsOf(const drawlog::Entry& entry) {
@@ -43,6 +49,17 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
     b->setObjectName(QString::fromUtf8(name));
     b->setAutoDefault(false);
     return b;
+}
+
+// Names the file the undo failed on, and whether it could not be read or written.
+void reportUndoFailure(std::error_code error, const settings::FailedFile& failed) {
+    const QString headline = QStringLiteral("撤销未能完成");
+    const QString path = services::displayPath(failed.path);
+    if (failed.reading) {
+        reportReadFailure(headline, error, path);
+    } else {
+        reportWriteFailure(headline, error, path);
+    }
 }
 
 }  // namespace
@@ -85,8 +102,8 @@ DrawLogWindow::DrawLogWindow(settings::LoggedDrawRecords& records, QWidget* pare
 void DrawLogWindow::reload() {
     std::vector<drawlog::Entry> entries;
     if (const auto error = drawlog::read(m_records.logPath(), entries)) {
-        reportWriteFailure(QStringLiteral("中奖记录未能读出"), error,
-                           QString::fromStdString(m_records.logPath()));
+        reportReadFailure(QStringLiteral("中奖记录未能读出"), error,
+                          services::displayPath(m_records.logPath()));
     }
     QStringList header;
     for (const std::string& field : csv::split(drawlog::kHeader)) {
@@ -119,19 +136,22 @@ void DrawLogWindow::exportLog() {
     services::CommonDialog dialog;
     dialog.setKind(services::CommonDialog::kSaveFile);
     dialog.setTitle(QStringLiteral("导出中奖记录"));
-    dialog.setFilter(QStringLiteral(
-        "CSV 文件(*.csv)|*.csv|Excel 工作簿(*.xlsx)|*.xlsx|打印报告 PDF(*.pdf)|*.pdf"));
+    dialog.setFilter(kExportFilter);
     const QString folder = exportFolder(store);
     dialog.setInitialDirectory(folder);
     dialog.setFileName(QDir(folder).filePath(QStringLiteral("中奖记录.csv")));
     if (!dialog.open(this) || dialog.fileName().isEmpty()) {
         return;
     }
-    const QString target = dialog.fileName();
-    const std::error_code error =
-        exportDrawLog(store, target, exportKindFor(target).value_or(ExportKind::Csv));
-    if (error) {
-        reportWriteFailure(QStringLiteral("中奖记录未能导出"), error, target);
+    // A name typed without its ending gets the ending of the kind the filter shows.
+    const QString target = exportTarget(
+        dialog.fileName(), kKindsOfFilters.value(dialog.filterIndex(), ExportKind::Csv));
+    bool logUnreadable = false;
+    if (const std::error_code error =
+            exportDrawLog(store, target, *exportKindFor(target), &logUnreadable)) {
+        services::messageBox(
+            exportFailureText(store, target, error, logUnreadable),
+            services::MessageBoxStyle::Ok | services::MessageBoxStyle::IconExclamation);
         return;
     }
     rememberExportFolder(store, QFileInfo(target).absolutePath());
@@ -145,9 +165,9 @@ void DrawLogWindow::undoLastWin() {
         return;
     }
     std::optional<drawlog::Entry> last;
-    if (const auto error = m_records.lastUndoable(last)) {
-        reportWriteFailure(QStringLiteral("撤销未能完成"), error,
-                           QString::fromStdString(m_records.logPath()));
+    settings::FailedFile failed;
+    if (const auto error = m_records.lastUndoable(last, &failed)) {
+        reportUndoFailure(error, failed);
         return;
     }
     if (!last) {
@@ -173,9 +193,9 @@ void DrawLogWindow::undoLastWin() {
         return;
     }
     std::optional<drawlog::Entry> undone;
-    if (const auto error = m_records.undoLastWin(undone, reason->trimmed().toStdString())) {
-        reportWriteFailure(QStringLiteral("撤销未能完成"), error,
-                           QString::fromStdString(m_records.logPath()));
+    if (const auto error =
+            m_records.undoLastWin(undone, reason->trimmed().toStdString(), &failed)) {
+        reportUndoFailure(error, failed);
     }
     reload();
 }

@@ -1,6 +1,9 @@
 #include "settings_ui/windows/prize_settings_window.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <utility>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +12,7 @@
 #include <QRadioButton>
 
 #include "framework/dialogs/message_box.h"
+#include "framework/dialogs/unsavable_text.h"
 #include "framework/dialogs/write_failure.h"
 #include "framework/text/numbers.h"
 #include "framework/widgets/design_font.h"
@@ -19,10 +23,12 @@
 namespace rotafor {
 namespace {
 
-// The designed 564 x 433, grown below the designed controls by the prizes' names and values.
+// The designed 564 x 433, grown below the designed controls by the prizes' names and values;
+// "确定" stands below all of them.
 constexpr QSize kOuterSize{564, 571};
-constexpr int kDetailsHeadingTop = 406;
-constexpr std::array<int, 4> kDetailRowTops = {430, 458, 486, 514};
+constexpr int kDetailsHeadingTop = 372;
+constexpr std::array<int, 4> kDetailRowTops = {396, 424, 452, 480};
+constexpr QRect kConfirmPlace{223, 511, 112, 29};
 constexpr int kDetailRowHeight = 24;
 struct DetailColumn {
     int numberLeft;
@@ -62,6 +68,14 @@ const QColor kNavy(0, 0, 128);
 const QColor kBlue(0, 0, 255);
 const QColor kPictureGreen(0, 128, 0);
 
+// "nan", "inf", "-infinity" ...: texts that read whole as a number that is none.
+bool isNotANumberOrInfinite(const std::string& text) {
+    double number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return !text.empty() && error == std::errc() && stop == end && !std::isfinite(number);
+}
+
 QString numbered(const char* type, size_t index) {
     return QString::fromUtf8(type) + QString::number(index + 1);
 }
@@ -78,6 +92,68 @@ PrizeSettingsWindow::PrizeSettingsWindow(
     showStoredNumbers();
     showMode(m_store.drawMode());
     buildDetails();
+    // Tab goes through the names and values before it reaches the button below them.
+    QWidget::setTabOrder(m_values.back(), findChild<QPushButton*>(QStringLiteral("按钮1")));
+    m_shownTexts = typedTexts();
+}
+
+QStringList PrizeSettingsWindow::typedTexts() const {
+    QStringList texts;
+    for (const auto* boxes : {&m_numbers, &m_names, &m_values}) {
+        for (const QLineEdit* box : *boxes) {
+            texts << box->text();
+        }
+    }
+    return texts;
+}
+
+void PrizeSettingsWindow::reject() {
+    if (typedTexts() == m_shownTexts) {
+        QDialog::reject();
+        return;
+    }
+    const int answer = services::messageBox(
+        QStringLiteral("奖品的数量、名称或价值已经修改，还没有保存。要保存吗？\r\n"
+                       "是：保存后关闭　否：不保存，关闭　取消：回去继续修改"),
+        services::MessageBoxStyle::YesNoCancel | services::MessageBoxStyle::IconQuestion,
+        QStringLiteral("保存修改吗？"));
+    if (answer == services::MessageBoxButton::Yes) {
+        confirm();
+    } else if (answer == services::MessageBoxButton::No) {
+        QDialog::reject();
+    }
+}
+
+bool PrizeSettingsWindow::refusesTypedText() {
+    auto refuse = [](QLineEdit* box) {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        return true;
+    };
+    for (size_t slot = 0; slot < m_numbers.size(); ++slot) {
+        const int number = static_cast<int>(slot) + 1;
+        const std::pair<QLineEdit*, QString> boxes[] = {
+            {m_numbers[slot], QStringLiteral("第%1号奖品的中奖概率(奖品数量)").arg(number)},
+            {m_names[slot], QStringLiteral("第%1号奖品的名称").arg(number)},
+            {m_values[slot], QStringLiteral("第%1号奖品的价值").arg(number)}};
+        for (const auto& [box, what] : boxes) {
+            if (services::refuseTextOutsideGbk(box->text(), what)) {
+                return refuse(box);
+            }
+        }
+        // A spreadsheet would take these for numbers that no sum can use.
+        const QString value = m_values[slot]->text().trimmed();
+        if (isNotANumberOrInfinite(value.toStdString())) {
+            services::messageBox(
+                QStringLiteral("第%1号奖品的价值“%2”不是金额，无法保存。\r\n"
+                               "请填写金额（例如 2999），或者留空。")
+                    .arg(number)
+                    .arg(value),
+                services::MessageBoxStyle::Ok | services::MessageBoxStyle::IconExclamation);
+            return refuse(m_values[slot]);
+        }
+    }
+    return false;
 }
 
 void PrizeSettingsWindow::buildDetails() {
@@ -165,7 +241,7 @@ void PrizeSettingsWindow::build(const std::array<QByteArray, draw::kSlotCount>& 
     setWrappedLines(*explanation, kExplanation, 16);
 
     auto* confirmButton =
-        makeButton(this, QStringLiteral("按钮1"), QRect(223, 372, 112, 29), QStringLiteral("确定"),
+        makeButton(this, QStringLiteral("按钮1"), kConfirmPlace, QStringLiteral("确定"),
                    designFont(QStringLiteral("宋体"), 16));
     connect(confirmButton, &QPushButton::clicked, this, &PrizeSettingsWindow::confirm);
 }
@@ -197,6 +273,9 @@ void PrizeSettingsWindow::selectMode(draw::DrawMode mode) {
 }
 
 void PrizeSettingsWindow::confirm() {
+    if (refusesTypedText()) {
+        return;
+    }
     std::array<std::string, draw::kSlotCount> texts;
     std::array<std::string, draw::kSlotCount> names;
     std::array<std::string, draw::kSlotCount> values;

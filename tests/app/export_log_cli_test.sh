@@ -19,6 +19,8 @@ log_before=$(sha256sum "$work/中奖记录.csv")
 
 fail() { echo "FAIL: $*"; exit 1; }
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+export XDG_RUNTIME_DIR="$work/runtime"  # Qt's warning about it would stand in the messages
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 for ending in csv xlsx pdf; do
   out=$("$rotafor" --data-dir "$work" --export-log "$work/out.$ending") || fail "$ending: exit code $?"
@@ -60,14 +62,27 @@ if "$rotafor" --data-dir "$work" --export-log "$work/out.txt" 2>"$work/err"; the
 else
   [ $? -eq 1 ] || fail "a .txt export: exit code not 1"
 fi
-grep -q ".csv, .xlsx or .pdf" "$work/err" || fail "a .txt export: no message"
+grep -qx "rotafor: $work/out.txt：文件名要以 .csv、.xlsx 或 .pdf 结尾" "$work/err" ||
+  fail "a .txt export: $(cat "$work/err")"
 if "$rotafor" --data-dir "$work/missing" --export-log "$work/x.csv" 2>"$work/err"; then
   fail "a missing data folder was accepted"
 fi
-grep -q "no data folder" "$work/err" || fail "missing folder: no message"
+grep -qx "rotafor: 数据文件夹不存在：$work/missing" "$work/err" ||
+  fail "missing folder: $(cat "$work/err")"
 if "$rotafor" --data-dir "$work" --export-log "$work/no/such/folder/x.pdf" 2>"$work/err"; then
   fail "an unwritable target was accepted"
 fi
-grep -q "could not be exported" "$work/err" || fail "unwritable target: no message"
+printf 'rotafor: 中奖记录未能导出！\n原因：要保存到的文件夹不存在\n文件：%s\n' \
+  "$work/no/such/folder/x.pdf" | cmp -s - "$work/err" || fail "unwritable target: $(cat "$work/err")"
 [ "$log_before" = "$(sha256sum "$work/中奖记录.csv")" ] || fail "the log changed"
+
+# A log that cannot be read is told as such, naming the log (never a missing right to write).
+mv "$work/中奖记录.csv" "$work/log.csv"
+mkdir "$work/中奖记录.csv"
+if "$rotafor" --data-dir "$work" --export-log "$work/y.xlsx" 2>"$work/err"; then
+  fail "an unreadable log was exported"
+fi
+printf 'rotafor: 中奖记录未能导出：中奖记录无法读出！\n原因：是一个文件夹\n文件：%s\n' \
+  "$work/中奖记录.csv" | cmp -s - "$work/err" || fail "unreadable log: $(cat "$work/err")"
+[ ! -e "$work/y.xlsx" ] || fail "unreadable log: a workbook was written"
 echo "export-log: 1 passed, 0 failed"

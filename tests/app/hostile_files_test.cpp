@@ -394,12 +394,18 @@ private slots:
             QCOMPARE(store.read(settings::keys::kSpeed, "30"), std::string("30"));
         }
         QVERIFY(store.write(settings::keys::kSpeed, "10"));
-        QTRY_COMPARE(messages.requests().size(), 1);
+        // Notices of the draws before (no sound on this machine) may still come; they are
+        // not about this file.
+        const QString file = data.filePath(QStringLiteral("config.a"));
+        QTRY_COMPARE(noticesAbout(messages, file), 1);
         QCoreApplication::processEvents();
-        QCOMPARE(messages.requests().size(), 1);
-        const QString text = messages.requests()[0].text;
-        QVERIFY2(text.contains(QStringLiteral("不是普通文件")), qPrintable(text));
-        QVERIFY2(text.contains(data.filePath(QStringLiteral("config.a"))), qPrintable(text));
+        QCOMPARE(noticesAbout(messages, file), 1);
+        for (const auto& message : messages.requests()) {
+            if (message.text.contains(file)) {
+                QVERIFY2(message.text.contains(QStringLiteral("不是普通文件")),
+                         qPrintable(message.text));
+            }
+        }
     }
 };
 

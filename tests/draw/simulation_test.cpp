@@ -17,7 +17,7 @@ TEST(Simulation, QuantityModeStopsWhenTheStockIsUsedUp) {
     EXPECT_EQ(result.wins, (std::array<std::int64_t, kSlotCount>{0, 0, 2, 0, 0, 0, 0, 2}));
     EXPECT_EQ(result.startTable, (PrizeTable{0, 0, 2, 0, 0, 0, 0, 2}));
     const std::string table = formatSimulation(result);
-    EXPECT_NE(table.find("Nothing was left to draw after 4 of 10 draws."), std::string::npos)
+    EXPECT_NE(table.find("抽到第 4 次后已没有奖品可抽（要求 10 次）。"), std::string::npos)
         << table;
     EXPECT_NE(table.find(" 50.00%"), std::string::npos) << table;
 }

@@ -10,6 +10,7 @@ shots=${2:-}
 
 # A scratch folder, cleanup of the processes started, fail and wait_for.
 source "$(dirname "$(readlink -f "$0")")/e2e_session.sh"
+start_sound_output
 source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
 
 # The laptop is X screen 0, the projector X screen 1; both lie at 0,0 of their own root.

@@ -13,6 +13,7 @@ height=${size#*x}
 
 # A scratch folder, cleanup of the processes started, fail and wait_for.
 source "$(dirname "$(readlink -f "$0")")/e2e_session.sh"
+start_sound_output
 source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
 
 # The bounds of the waits for an X server, openbox and Rotafor to start hold on a loaded

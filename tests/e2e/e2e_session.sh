@@ -17,8 +17,13 @@ forget_pid() {
     for i in "${!pids[@]}"; do [ "${pids[i]}" != "$1" ] || unset 'pids[i]'; done
     pids=("${pids[@]}")
 }
+sound_server=""
 cleanup() {
     stop_processes
+    if [ -n "$sound_server" ]; then
+        kill "$sound_server" 2>/dev/null || true
+        wait "$sound_server" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -59,4 +64,19 @@ start_openbox() {
     DISPLAY="$on" openbox --sm-disable >>"$work/openbox.log" 2>&1 &
     pids+=($!)
     wait_for "openbox on $on" 300 window_manager_on "$on"
+}
+
+# A sound output as an event PC has one: a private PulseAudio server with a null sink, for
+# the whole script (its scenarios stop their processes, not this). Without any output Rotafor
+# tells the operator after the first draw, in a box, that no sound can be heard.
+start_sound_output() {
+    local socket="$work/pulse.socket"
+    printf '%s\n' "load-module module-native-protocol-unix auth-anonymous=1 socket=$socket" \
+        "load-module module-null-sink sink_name=nullsink" "set-default-sink nullsink" \
+        >"$work/pulse.pa"
+    HOME="$work" pulseaudio -n -F "$work/pulse.pa" --daemonize=no --exit-idle-time=-1 \
+        --use-pid-file=no --disable-shm=yes --log-target=file:"$work/pulse.log" &
+    sound_server=$!
+    export PULSE_SERVER=unix:$socket
+    wait_for "the sound server" 300 pactl info
 }

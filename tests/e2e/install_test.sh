@@ -50,17 +50,17 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 data="$HOME/.local/share/Rotafor"
 
-"$rotafor" --help | grep -qxF "Data folder now: $data (the program's folder is not writable or is installed)" ||
+"$rotafor" --help | grep -qxF "当前的数据文件夹：$data（程序所在的文件夹不能写入，或是安装的副本）" ||
     fail "--help does not name $data: $("$rotafor" --help | tail -1)"
-XDG_DATA_HOME="$work/xdg" "$rotafor" --help | grep -q "^Data folder now: $work/xdg/Rotafor " ||
+XDG_DATA_HOME="$work/xdg" "$rotafor" --help | grep -q "^当前的数据文件夹：$work/xdg/Rotafor（" ||
     fail "--help ignores XDG_DATA_HOME"
 "$rotafor" --simulate 20 >"$work/simulate.out" || fail "--simulate"
-grep -q "draws simulated" "$work/simulate.out" || fail "--simulate printed: $(cat "$work/simulate.out")"
+grep -q "^模拟抽奖 [0-9]* 次，" "$work/simulate.out" || fail "--simulate printed: $(cat "$work/simulate.out")"
 
 # A copy outside an installation keeps its data beside it.
 mkdir "$work/portable"
 cp "$rotafor" "$work/portable/"
-"$work/portable/rotafor" --help | grep -qxF "Data folder now: $work/portable (the program's own folder)" ||
+"$work/portable/rotafor" --help | grep -qxF "当前的数据文件夹：$work/portable（程序自己的文件夹）" ||
     fail "a portable copy left its own folder"
 
 # A short start on a display of its own: the stage writes config.a at start-up.
@@ -85,7 +85,7 @@ plugin=$(find "$root/usr/lib" -name librotafor_sound.so)
 [ -n "$plugin" ] || fail "no sound plug-in installed under /usr/lib"
 for _ in $(seq 100); do grep -qF "$plugin" "/proc/$rotafor_pid/maps" && break; sleep 0.1; done
 grep -qF "$plugin" "/proc/$rotafor_pid/maps" || fail "the program did not load $plugin"
-! grep -q "sound plug-in" "$work/rotafor.log" || fail "$(grep "sound plug-in" "$work/rotafor.log")"
+! grep -q "声音插件" "$work/rotafor.log" || fail "$(grep "声音插件" "$work/rotafor.log")"
 kill "$rotafor_pid"
 extra=$(find "$root/usr/bin" -mindepth 1 ! -name rotafor)
 [ -z "$extra" ] || fail "data written beside the installed program: $extra"

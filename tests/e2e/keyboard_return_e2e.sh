@@ -15,6 +15,7 @@ tries=${3:-8}
 shots=${4:-}
 
 source "$(dirname "$(readlink -f "$0")")/e2e_session.sh"
+start_sound_output
 source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
 
 for tool in Xvfb xdotool xwininfo convert; do
@@ -86,7 +87,7 @@ through_settings() {
     xdotool key Return
     wait_for "the prize settings" 50 shown '^设置$'
     keep settings
-    click_in "$(window_named '^设置$')" $((223 + 56)) $((372 + 14))
+    click_in "$(window_named '^设置$')" $((223 + 56)) $((511 + 14))
     wait_for "设置成功！" 50 shown '^信息：$'
     keep confirmed
     xdotool key Return

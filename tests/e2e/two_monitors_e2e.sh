@@ -13,6 +13,7 @@ window_manager=${2:-bare}
 shots=${3:-}
 
 source "$(dirname "$(readlink -f "$0")")/e2e_session.sh"
+start_sound_output
 source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
 
 [ "$window_manager" = bare ] || command -v openbox >/dev/null || { echo "SKIP: no openbox"; exit 77; }

@@ -15,6 +15,7 @@ projector=$4
 shots=${5:-}
 
 source "$(dirname "$(readlink -f "$0")")/e2e_session.sh"
+start_sound_output
 source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
 
 for tool in Xvfb xdotool xwininfo xprop convert compare; do

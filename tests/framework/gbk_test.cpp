@@ -36,6 +36,16 @@ TEST(Gbk, CharactersOutsideGbkBecomeQuestionMarks) {
               "a?b");  // not UTF-8 at all
 }
 
+// What the operator is told was refused: each character GBK lacks, once, in typing order.
+TEST(Gbk, CharactersOutsideGbkAreNamedOnceEach) {
+    using List = std::vector<std::string>;
+    EXPECT_EQ(charactersOutsideGbk("平板电脑 Pro 64GB，￥2999"), List{});
+    EXPECT_EQ(charactersOutsideGbk(""), List{});
+    EXPECT_EQ(charactersOutsideGbk("奖\U0001F389品\u2603\U0001F389"),
+              (List{"\U0001F389", "\u2603"}));
+    EXPECT_EQ(charactersOutsideGbk("한국어 x"), (List{"한", "국", "어"}));
+}
+
 TEST(Gbk, BrokenGbkBecomesReplacementCharacters) {
     EXPECT_EQ(gbkToUtf8("\xD5"), "\xEF\xBF\xBD");  // lead byte cut off at the end
     EXPECT_EQ(gbkToUtf8("a\xFF"

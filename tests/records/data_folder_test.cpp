@@ -142,12 +142,11 @@ TEST_F(DataFolderOnDisk, ProgramFolderWithItsPrizesIsFoundAsData) {
 
 TEST_F(DataFolderOnDisk, DescriptionNamesFolderAndReason) {
     EXPECT_EQ(describeDataFolder({"/srv/event", DataFolderSource::CommandLine}),
-              "/srv/event (from --data-dir)");
+              "/srv/event（由 --data-dir 指定）");
     EXPECT_EQ(describeDataFolder({"/opt/r", DataFolderSource::ProgramFolder}),
-              "/opt/r (the program's own folder)");
-    EXPECT_NE(
-        describeDataFolder({"/h/Rotafor", DataFolderSource::UserDataFolder}).find("/h/Rotafor"),
-        std::string::npos);
+              "/opt/r（程序自己的文件夹）");
+    EXPECT_EQ(describeDataFolder({"/h/Rotafor", DataFolderSource::UserDataFolder}),
+              "/h/Rotafor（程序所在的文件夹不能写入，或是安装的副本）");
 }
 
 }  // namespace

@@ -153,9 +153,12 @@ TEST_F(LoggedRecordsTest, everyWinCountsWhateverTheLogIs) {
         EXPECT_EQ(s.winCounts()[1], 3);
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_TRUE(reports[0].logError);
+        EXPECT_TRUE(reports[0].logUnreadable);  // none of them can be read
         // The next start says so again, and still nothing is lost.
         settings::LoggedDrawRecords next{s, clock};
-        EXPECT_TRUE(next.reconcile().logError);
+        const settings::LogReport atStart = next.reconcile();
+        EXPECT_TRUE(atStart.logError);
+        EXPECT_TRUE(atStart.logUnreadable);
     }
 }
 
@@ -169,6 +172,7 @@ TEST_F(LoggedRecordsTest, aReadOnlyLogStillCountsAndCatchesUpOnceWritable) {
     EXPECT_EQ(count(1), 2);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].logError, std::errc::permission_denied);
+    EXPECT_FALSE(told[0].logUnreadable);  // it is read; the line is not written
     ASSERT_EQ(::chmod(records.logPath().c_str(), 0644), 0);
     const auto report = restart();
     EXPECT_EQ(report.linesWrittenLate, 1u);
@@ -528,7 +532,10 @@ TEST_F(LoggedRecordsTest, aFailureAtEveryWriteStepIsToldAsWhatItIs) {
                 settings::SettingsStore s{folder.path()};
                 settings::LoggedDrawRecords r{s, clock};
                 int toldTimes = 0;
-                r.setLogListener([&](const settings::LogReport&) { ++toldTimes; });
+                r.setLogListener([&](const settings::LogReport& report) {
+                    ++toldTimes;
+                    EXPECT_FALSE(report.logUnreadable);  // a write failed, not a read
+                });
                 ASSERT_FALSE(r.recordWin(1, false));
                 ASSERT_FALSE(r.recordWin(3, false));
                 const auto before = s.winCounts();

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "app/stage/stage_window.h"
+#include "framework/audio/plugin_sound_player.h"
 #include "framework/dialogs/notices.h"
 #include "framework/dialogs/scoped_hooks.h"
 #include "framework/files/files.h"
@@ -337,6 +338,44 @@ private slots:
 
     // A notice (an ignored file, a refused picture) never opens a box in front of the
     // audience: it waits for the final tick and the end of the fireworks, then shows once.
+    // The program's own sound on a machine that has no sound output (no device or no sound
+    // server, as on the test machines): the operator hears of it once, after the first show,
+    // never during the draw.
+    void noSoundIsToldOnceAfterTheShow() {
+        m_data->writeSettings(QStringLiteral("[zbt]\r\nlx=真\r\n"));
+        m_stage = std::make_unique<StageWindow>(m_data->path());
+        m_stage->show();
+        auto& sound = dynamic_cast<services::PluginSoundPlayer&>(m_stage->sound());
+        sound.connectToOutput();
+        if (sound.loadedPlayer() == nullptr || !sound.loadedPlayer()->lacksOutput()) {
+            QSKIP("this machine has a sound output");
+        }
+        components().panel.disableEffects->setChecked(true);
+        components().panel.speed->setText(QStringLiteral("60000"));
+        auto told = [this] {
+            int count = 0;
+            for (const services::MessageBoxRequest& request : m_messages->requests()) {
+                count += request.text.startsWith(QStringLiteral("没有声音：")) ? 1 : 0;
+            }
+            return count;
+        };
+        for (int draw = 1; draw <= 2; ++draw) {
+            const int before = draw == 1 ? 0 : 1;
+            control().startRequest();
+            QTest::qWait(100);
+            QCOMPARE(told(), before);
+            control().stopRequest();
+            control().spinTick();  // the final tick: the win sound
+            QVERIFY(control().isShowing());
+            QTest::qWait(100);
+            QCOMPARE(told(), before);
+            QTRY_VERIFY_WITH_TIMEOUT(!control().isShowing(), 3000);
+            QTRY_COMPARE(told(), 1);
+        }
+        QTest::qWait(100);
+        QCOMPARE(told(), 1);
+    }
+
     void noticesWaitUntilTheDrawAndItsShowHaveEnded() {
         startWith("[zbt]\r\nlx=真\r\n");
         components().panel.disableEffects->setChecked(false);

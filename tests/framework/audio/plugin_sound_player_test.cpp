@@ -101,6 +101,51 @@ private slots:
                                         : QStringLiteral("(not loaded)"));
     }
 
+    // Where no sound can be heard, the first sound asked for says so, once, in Chinese; loading
+    // or connecting alone says nothing (the stage connects before any draw).
+    void noSoundIsToldOnceAtTheFirstSound_data() {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<bool>("withoutOutput");
+        QTest::addColumn<QString>("told");  // empty: nothing
+        const QString recording = QStringLiteral(RECORDING_PLUGIN_FOLDER);
+        const QString rest = QStringLiteral("。背景音乐和中奖音效都不会播放，抽奖照常进行。");
+        QTest::newRow("no plug-in")
+            << QStringList{emptyFolder()} << false
+            << QStringLiteral("没有声音：找不到声音插件 " ROTAFOR_PLUGIN_FILE
+                              "（请重新安装 Rotafor）") +
+                   rest;
+        QTest::newRow("a broken plug-in")
+            << QStringList{brokenFolder()} << false
+            << QStringLiteral("没有声音：声音插件 " ROTAFOR_PLUGIN_FILE
+                              " 无法加载（请重新安装 Rotafor）") +
+                   rest;
+        QTest::newRow("no sound output")
+            << QStringList{recording} << true
+            << QStringLiteral(
+                   "没有声音：这台电脑没有可用的声音输出（没有声卡或扬声器，"
+                   "或者声音服务没有运行）") +
+                   rest;
+        QTest::newRow("sound heard") << QStringList{recording} << false << QString();
+    }
+
+    void noSoundIsToldOnceAtTheFirstSound() {
+        QFETCH(QStringList, folders);
+        QFETCH(bool, withoutOutput);
+        QFETCH(QString, told);
+        PluginSoundPlayer sound(folders, nullptr);
+        sound.setProperty("recordingWithoutOutput", withoutOutput);
+        QStringList heard;
+        connect(&sound, &PluginSoundPlayer::soundUnavailable,
+                [&heard](const QString& reason) { heard << reason; });
+        sound.connectToOutput();
+        sound.stopAll();
+        QCOMPARE(heard, QStringList{});
+        sound.playMusic(QStringLiteral("/data/wav/bjyy.mp3"), -1);
+        sound.playWinSound();
+        sound.playMusic(QStringLiteral("/data/wav/bjyy.mp3"), -1);
+        QCOMPARE(heard, told.isEmpty() ? QStringList{} : QStringList{told});
+    }
+
     // The program's own plug-in, as built: its player connects to the sound system.
     void builtPluginMakesTheMultimediaPlayer() {
         PluginSoundPlayer sound(PluginSoundPlayer::pluginFolders(), nullptr);

@@ -1,5 +1,6 @@
 // A stand-in for the sound plug-in: its player writes every call it gets into its object name.
 #include <QObject>
+#include <QVariant>
 #include <QtGlobal>
 
 #include "framework/audio/sound_plugin.h"
@@ -16,6 +17,10 @@ public:
     void playWinSound() override { note(QStringLiteral("win")); }
     void stopAll() override { note(QStringLiteral("stop")); }
     void connectToOutput() override { note(QStringLiteral("connect")); }
+    // As a machine without a sound output when the test says so on the player's parent.
+    bool lacksOutput() const override {
+        return parent() != nullptr && parent()->property("recordingWithoutOutput").toBool();
+    }
 
 private:
     void note(const QString& call) {

@@ -232,6 +232,36 @@ private slots:
         QCOMPARE(stored(settings::keys::kSubtitle), QString());
     }
 
+    // The settings file holds GBK: a title with other characters is refused, naming them, and
+    // asked again with what was typed; cancelling then keeps the title as it was.
+    void aTitleOutsideGbkIsRefusedAndAskedAgain_data() {
+        QTest::addColumn<bool>("mended");  // else the second box is cancelled
+        QTest::newRow("mended") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void aTitleOutsideGbkIsRefusedAndAskedAgain() {
+        QFETCH(bool, mended);
+        const std::optional<QString> second =
+            mended ? std::optional<QString>(QStringLiteral("年会 抽奖")) : std::nullopt;
+        const QString typed = QStringLiteral("年会 \U0001F389 抽奖\u2603");
+        QList<std::optional<QString>> answers = {typed, second};
+        m_inputs.emplace([&answers](const services::InputBoxRequest&) {
+            return answers.isEmpty() ? std::optional<QString>() : answers.takeFirst();
+        });
+        const QString shown = components().mainTitle->text();
+
+        trigger("主标题");
+
+        QCOMPARE(inputs().size(), 2);
+        QCOMPARE(inputs()[1].initialText, typed);
+        QCOMPARE(messages().size(), 1);
+        QVERIFY2(messages()[0].text.startsWith(
+                     QStringLiteral("主标题里有无法保存的字符：“\U0001F389”、“\u2603”。")),
+                 qPrintable(messages()[0].text));
+        QCOMPARE(components().mainTitle->text(), second.value_or(shown));
+        QCOMPARE(stored(settings::keys::kMainTitle), second.value_or(QString()));
+    }
+
     void cancelledFontDialogStillStoresTheFontAndResizesTheLabel() {
         trigger("主标题字体");
         QCOMPARE(stored(settings::keys::kMainTitleFont), QStringLiteral("宋体"));

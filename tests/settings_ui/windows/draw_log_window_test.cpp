@@ -21,7 +21,9 @@
 #include "framework/widgets/picture_box.h"
 #include "records/draw_log.h"
 #include "records/logged_draw_records.h"
+#include "settings_ui/draw_log_export.h"
 #include "support/data_folder.h"
+#include "support/recording_sound_player.h"
 
 using namespace rotafor;
 
@@ -103,7 +105,8 @@ private slots:
 
     void aDrawOnTheStageIsLogged() {
         m_data->writeSettings(QStringLiteral("[zbt]\r\n一=0\r\n二=0\r\n三=1\r\n禁用特效=真\r\n"));
-        StageWindow stage(m_data->path());
+        QStringList sounds;
+        StageWindow stage(m_data->path(), std::make_unique<testing::RecordingSoundPlayer>(sounds));
         stage.components().panel.disableEffects->setChecked(true);
         // The win is on the disk when the draw is reported done: the log synced, jieguo.a
         // replaced and its folder synced.
@@ -148,7 +151,8 @@ private slots:
     void aLogThatCannotBeWrittenIsToldOnceAndTheWinsStillCount() {
         m_data->writeSettings(QStringLiteral("[zbt]\r\n一=0\r\n二=0\r\n三=2\r\n"));
         QVERIFY(QDir(m_data->path()).mkdir(QStringLiteral("中奖记录.csv")));
-        StageWindow stage(m_data->path());
+        QStringList sounds;  // the log's notice alone, whatever sound this machine has
+        StageWindow stage(m_data->path(), std::make_unique<testing::RecordingSoundPlayer>(sounds));
         stage.components().panel.disableEffects->setChecked(true);
         for (int draw = 0; draw < 2; ++draw) {
             stage.drawControl().startRequest();
@@ -163,7 +167,9 @@ private slots:
         const QString text = m_messages->requests()[0].text;
         QVERIFY2(text.contains(QStringLiteral("中奖记录.csv")) &&
                      text.contains(QStringLiteral("仍然记入中奖结果")) &&
-                     text.contains(QStringLiteral("同名文件夹")) &&
+                     text.contains(QStringLiteral("无法读出")) &&
+                     text.contains(QStringLiteral("原因：是一个文件夹")) &&
+                     !text.contains(QStringLiteral("写入权限")) &&
                      !text.contains(QStringLiteral("未能记入中奖结果")) &&
                      !text.contains(QStringLiteral("程序按没有这个文件继续运行")),
                  qPrintable(text));
@@ -550,6 +556,127 @@ private slots:
         // The summary row of prize 2: quantity 3, won 3, undone 1, 1 left.
         const QRegularExpression row(QStringLiteral("2\\s+蓝牙音箱\\s+数量\\s+3\\s+3\\s+1\\s+1"));
         QVERIFY2(row.match(text).hasMatch(), qPrintable(text));
+    }
+
+    // A name typed without an ending under the Excel or PDF filter is written as that kind,
+    // under its ending; never CSV bytes under a bare name.
+    void anExportWithoutAnEndingTakesTheKindOfItsFilter_data() {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QByteArray>("start");  // the file's first bytes
+
+        QTest::newRow("CSV") << 0 << QStringLiteral(".csv") << QByteArray("\xef\xbb\xbf序号");
+        QTest::newRow("Excel") << 1 << QStringLiteral(".xlsx") << QByteArray("PK\x03\x04");
+        QTest::newRow("PDF") << 2 << QStringLiteral(".pdf") << QByteArray("%PDF-");
+    }
+    void anExportWithoutAnEndingTakesTheKindOfItsFilter() {
+        QFETCH(int, filter);
+        QFETCH(QString, ending);
+        QFETCH(QByteArray, start);
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        QVERIFY(!log.recordWin(2, false));
+        const QString bare = m_data->filePath(QStringLiteral("年会记录"));
+        {
+            services::ScopedCommonDialogHook chooser([&](services::CommonDialog& dialog) {
+                dialog.setFileName(bare);
+                dialog.setFilterIndex(filter);
+                return true;
+            });
+            DrawLogWindow window(log);
+            window.findChild<QPushButton*>(QStringLiteral("按钮_导出"))->click();
+        }
+        QVERIFY(!QFileInfo::exists(bare));
+        QVERIFY(readFileBytes(bare + ending).startsWith(start));
+        QCOMPARE(m_messages->requests().size(), 1);
+        QCOMPARE(m_messages->requests()[0].text,
+                 QStringLiteral("已导出到 ") + QDir::toNativeSeparators(bare + ending));
+    }
+
+    // A failed export says what failed: the log that could not be read (naming the log and
+    // why it could not be read, never a missing right to write), or the target.
+    void aFailedExportNamesWhatFailed() {
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        const QString logPath = QString::fromStdString(log.logPath());
+        const QString target = m_data->filePath(QStringLiteral("记录.xlsx"));
+        QVERIFY(QDir().mkpath(logPath));
+        exportTo(log, target);
+        // The window, as it opens, could not read the log either.
+        QCOMPARE(m_messages->requests().size(), 2);
+        QCOMPARE(m_messages->requests()[0].text,
+                 QStringLiteral("中奖记录未能读出！\r\n原因：是一个文件夹\r\n文件：") + logPath);
+        QCOMPARE(
+            m_messages->requests()[1].text,
+            QStringLiteral("中奖记录未能导出：中奖记录无法读出！\r\n原因：是一个文件夹\r\n文件：") +
+                logPath);
+        QVERIFY(!QFileInfo::exists(target));
+
+        QVERIFY(QDir(logPath).removeRecursively());
+        const QString nowhere = m_data->filePath(QStringLiteral("没有/记录.pdf"));
+        exportTo(log, nowhere);
+        QCOMPARE(m_messages->requests().size(), 3);
+        QCOMPARE(m_messages->requests()[2].text,
+                 QStringLiteral("中奖记录未能导出！\r\n原因：要保存到的文件夹不存在\r\n文件：") +
+                     nowhere);
+
+        // As root no file refuses to be read; the words are those of the same function.
+        const QString unreadable = exportFailureText(
+            store, target, std::make_error_code(std::errc::permission_denied), true);
+        QVERIFY2(unreadable.contains(QStringLiteral("原因：没有读取权限\r\n文件：") + logPath),
+                 qPrintable(unreadable));
+    }
+
+    // A failed undo names the file that failed, and whether it could not be read or written.
+    void aFailedUndoNamesTheFileThatFailed_data() {
+        QTest::addColumn<QString>("broken");  // "results folder", "results write", "log folder"
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("file");
+
+        QTest::newRow("results a folder")
+            << QStringLiteral("results folder") << QStringLiteral("是一个文件夹")
+            << QStringLiteral("jieguo.a");
+        QTest::newRow("results refuse the write")
+            << QStringLiteral("results write") << QStringLiteral("没有写入权限")
+            << QStringLiteral("jieguo.a");
+        QTest::newRow("log a folder")
+            << QStringLiteral("log folder") << QStringLiteral("是一个文件夹")
+            << QStringLiteral("中奖记录.csv");
+    }
+    void aFailedUndoNamesTheFileThatFailed() {
+        QFETCH(QString, broken);
+        QFETCH(QString, reason);
+        QFETCH(QString, file);
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        QVERIFY(!log.recordWin(2, false));
+        services::ScopedInputBoxHook reasons(QString{});
+        DrawLogWindow window(log);
+        const QString results = QString::fromStdString(store.resultsPath());
+        if (broken == QLatin1String("results folder")) {
+            QVERIFY(QFile::remove(results));
+            QVERIFY(QDir().mkpath(results));
+        } else if (broken == QLatin1String("log folder")) {
+            QVERIFY(QFile::remove(QString::fromStdString(log.logPath())));
+            QVERIFY(QDir().mkpath(QString::fromStdString(log.logPath())));
+        } else {
+            io::setWriteStepHook([](io::WriteStep step, const std::string& path) {
+                return step == io::WriteStep::Open && path.find("jieguo") != std::string::npos
+                           ? EACCES
+                           : 0;
+            });
+        }
+        const auto before = m_messages->requests().size();
+        window.findChild<QPushButton*>(QStringLiteral("按钮_撤销"))->click();
+        io::setWriteStepHook({});
+
+        QVERIFY(m_messages->requests().size() > before);
+        const QString told = m_messages->requests().back().text;
+        QVERIFY2(told.startsWith(QStringLiteral("撤销未能完成！\r\n原因：") + reason +
+                                 QStringLiteral("\r\n文件：")),
+                 qPrintable(told));
+        QVERIFY2(told.endsWith(QStringLiteral("/") + file), qPrintable(told));
+        QCOMPARE(store.winCounts()[1], broken == QLatin1String("results folder") ? 0.0 : 1.0);
     }
 
     // The dialog starts in the documents folder, then in the folder of the last export.

@@ -1,6 +1,7 @@
 // The prize settings window: what it shows, what "确定" and the mode buttons store.
 #include "settings_ui/windows/prize_settings_window.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -170,7 +171,7 @@ private slots:
     void namesAndValuesAreEnteredBelowTheNumbers() {
         DataFolder folder;
         services::ScopedMessageBoxHook messages;
-        const int designedBottom = 433 - 25;  // the designed client area
+        const int explanationBottom = 243 + 125;  // 分组框1
         {
             PrizeSettingsWindow window(folder.store(), {}, {});
             window.show();
@@ -179,7 +180,7 @@ private slots:
                 auto* name = window.findChild<QLineEdit*>(numbered("编辑框_名称", slot));
                 auto* value = window.findChild<QLineEdit*>(numbered("编辑框_价值", slot));
                 QVERIFY(name != nullptr && value != nullptr);
-                QVERIFY(name->y() >= designedBottom);
+                QVERIFY(name->y() >= explanationBottom);
                 QVERIFY(window.rect().contains(value->geometry()));
                 QCOMPARE(name->text(), QString());
                 QCOMPARE(name->placeholderText(), QStringLiteral("第%1号奖品").arg(slot));
@@ -211,12 +212,157 @@ private slots:
                  QStringLiteral("平板电脑"));
         QCOMPARE(reopened.findChild<QLineEdit*>(numbered("编辑框_价值", 1))->text(),
                  QStringLiteral("2999"));
+    }
 
-        // Closed without "确定", typed names are not kept.
-        reopened.show();
-        reopened.findChild<QLineEdit*>(numbered("编辑框_名称", 1))->setText(QStringLiteral("x"));
-        reopened.reject();
-        QCOMPARE(store.prizeName(1), std::string("平板电脑"));
+    // "确定" stores every box of the window: it stands below all of them.
+    void theButtonStandsBelowEverythingItSaves() {
+        DataFolder folder;
+        PrizeSettingsWindow window(folder.store(), {}, {});
+        window.show();
+        const QRect button = confirmButton(window)->geometry();
+        const auto boxes = window.findChildren<QLineEdit*>();
+        QCOMPARE(boxes.size(), 3 * draw::kSlotCount);
+        for (const QLineEdit* box : boxes) {
+            QVERIFY2(button.top() > box->geometry().bottom(), qPrintable(box->objectName()));
+        }
+        QVERIFY(window.rect().contains(button));
+    }
+
+    // Typed text is never lost without a word: closing with changes asks whether to save
+    // them (是), discard them (否) or go back to the window (取消).
+    void closingWithTypedTextAsks_data() {
+        QTest::addColumn<bool>("byEsc");  // else by the close box
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("storedName");  // of slot 2
+
+        const QString typed = QStringLiteral("TV 55");
+        const QString before = QStringLiteral("第2号奖品");
+        for (const bool byEsc : {true, false}) {
+            const char* how = byEsc ? "Esc" : "close box";
+            QTest::addRow("%s, save", how)
+                << byEsc << int(services::MessageBoxButton::Yes) << true << typed;
+            QTest::addRow("%s, discard", how)
+                << byEsc << int(services::MessageBoxButton::No) << true << before;
+            QTest::addRow("%s, go back", how)
+                << byEsc << int(services::MessageBoxButton::Cancel) << false << before;
+        }
+    }
+    void closingWithTypedTextAsks() {
+        QFETCH(bool, byEsc);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(QString, storedName);
+        DataFolder folder;
+        const settings::SettingsStore store = folder.store();
+        services::ScopedMessageBoxHook messages([answer](const services::MessageBoxRequest& box) {
+            return box.text == QStringLiteral("设置成功！") ? int(services::MessageBoxButton::Ok)
+                                                            : answer;
+        });
+        PrizeSettingsWindow window(store, {}, {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* name = window.findChild<QLineEdit*>(numbered("编辑框_名称", 2));
+        QTest::keyClicks(name, QStringLiteral("TV 55"));
+
+        if (byEsc) {
+            QTest::keyClick(name, Qt::Key_Escape);
+        } else {
+            window.close();
+        }
+
+        QVERIFY(!messages.requests().isEmpty());
+        const services::MessageBoxRequest question = messages.requests()[0];
+        QCOMPARE(question.caption, QStringLiteral("保存修改吗？"));
+        QCOMPARE(question.flags & 0xF, int(services::MessageBoxStyle::YesNoCancel));
+        QVERIFY(question.text.contains(QStringLiteral("还没有保存")));
+        QCOMPARE(window.isVisible(), !closed);
+        QCOMPARE(QString::fromStdString(store.prizeName(2)), storedName);
+        if (!closed) {
+            QCOMPARE(name->text(), QStringLiteral("TV 55"));
+        }
+    }
+
+    // Nothing typed, or typing taken back: the window closes without a question.
+    void closingUnchangedAsksNothing() {
+        DataFolder folder;
+        services::ScopedMessageBoxHook messages;
+        PrizeSettingsWindow window(folder.store(), {}, {});
+        window.show();
+        numberBox(window, 3)->setText(QStringLiteral("9"));
+        numberBox(window, 3)->setText(QStringLiteral("4"));
+        window.close();
+        QVERIFY(!window.isVisible());
+        QVERIFY(messages.requests().isEmpty());
+    }
+
+    // The settings file holds GBK; a character outside it would come back as "?". Such text,
+    // and a value a spreadsheet cannot sum ("nan", "inf"), is refused where it was typed:
+    // nothing is stored, the window stays with the box selected, and the message names it.
+    void refusesWhatTheSettingsFileCannotHold_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told");  // the message begins so; empty: stored
+
+        const QString snowman = QStringLiteral("\u2603");
+        const QString party = QStringLiteral("\U0001F389");
+        QTest::newRow("name with an emoji")
+            << QStringLiteral("编辑框_名称3") << QStringLiteral("礼包") + party + party
+            << QStringLiteral("第3号奖品的名称里有无法保存的字符：“") + party +
+                   QStringLiteral("”。");
+        QTest::newRow("value with a snowman")
+            << QStringLiteral("编辑框_价值6") << QStringLiteral("99") + snowman
+            << QStringLiteral("第6号奖品的价值里有无法保存的字符：“") + snowman +
+                   QStringLiteral("”。");
+        QTest::newRow("number with two")
+            << QStringLiteral("编辑框8") << snowman + QStringLiteral("5") + party
+            << QStringLiteral("第8号奖品的中奖概率(奖品数量)里有无法保存的字符：“") + snowman +
+                   QStringLiteral("”、“") + party + QStringLiteral("”。");
+        for (const char* nan : {"nan", "NaN", "inf", "-Infinity", " INF "}) {
+            QTest::addRow("value %s", nan)
+                << QStringLiteral("编辑框_价值2") << QString::fromUtf8(nan)
+                << QStringLiteral("第2号奖品的价值“%1”不是金额，无法保存。")
+                       .arg(QString::fromUtf8(nan).trimmed());
+        }
+        QTest::newRow("name in GBK") << QStringLiteral("编辑框_名称3")
+                                     << QStringLiteral("电饭煲 ￥399 “特价”《新款》") << QString();
+        QTest::newRow("value as text")
+            << QStringLiteral("编辑框_价值2") << QStringLiteral("infinite") << QString();
+        QTest::newRow("value 1e400")
+            << QStringLiteral("编辑框_价值2") << QStringLiteral("1e400") << QString();
+    }
+    void refusesWhatTheSettingsFileCannotHold() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        DataFolder folder;
+        const settings::SettingsStore store = folder.store();
+        services::ScopedMessageBoxHook messages;
+        Confirmations confirmations;
+        PrizeSettingsWindow window(store, {}, confirmations.receiver());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* typedInto = window.findChild<QLineEdit*>(box);
+        QVERIFY(typedInto != nullptr);
+        typedInto->setText(typed);
+        numberBox(window, 1)->setText(QStringLiteral("7"));
+
+        confirmButton(window)->click();
+
+        const auto items = testing::rawItems(folder.filePath(QStringLiteral("config.a")));
+        if (told.isEmpty()) {
+            QCOMPARE(messageTexts(messages), QStringList{QStringLiteral("设置成功！")});
+            QCOMPARE(items.value(QStringLiteral("一")), QStringLiteral("7"));
+            return;
+        }
+        QCOMPARE(messages.requests().size(), 1);
+        QVERIFY2(messages.requests()[0].text.startsWith(told),
+                 qPrintable(messages.requests()[0].text));
+        QVERIFY(!items.contains(QStringLiteral("一")));
+        QVERIFY(confirmations.tables.isEmpty());
+        QVERIFY(window.isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), typedInto);
+        QCOMPARE(typedInto->selectedText(), typedInto->text());
     }
 
     // An empty first number marks the prizes as never set: the next opening shows the
@@ -241,7 +387,8 @@ private slots:
     void theModeIsStoredAtOnceAndSurvivesEsc() {
         DataFolder folder;
         const settings::SettingsStore store = folder.store();
-        services::ScopedMessageBoxHook messages;
+        // Closing with the typed number asks; 否 discards it.
+        services::ScopedMessageBoxHook messages(services::MessageBoxButton::No);
         Confirmations confirmations;
         {
             PrizeSettingsWindow window(store, {}, confirmations.receiver());
@@ -260,7 +407,8 @@ private slots:
         QCOMPARE(store.read(settings::keys::kDrawMode), std::string("真"));
         QCOMPARE(store.read(settings::keys::kPrizeNumbers[0]), std::string());
         QVERIFY(confirmations.tables.isEmpty());
-        QVERIFY(messages.requests().isEmpty());
+        QCOMPARE(messages.requests().size(), 1);
+        QCOMPARE(messages.requests()[0].caption, QStringLiteral("保存修改吗？"));
 
         PrizeSettingsWindow reopened(store, {}, {});
         QVERIFY(radio(reopened, 2)->isChecked());

@@ -107,7 +107,7 @@ private slots:
                          "    选择按概率抽奖，就是把所有奖品(即：奖品数值之和)都放在一个盒子里，"
                          "抽取时往外面拿出一个，然后再把这个奖品往盒子里补充一个，保持盒子里的奖品"
                          "总量不变，等待下一次抽取。"));
-        addComponent(prize, QStringLiteral("按钮1"), {223, 372, 112, 29}, QStringLiteral("确定"));
+        addComponent(prize, QStringLiteral("按钮1"), {223, 511, 112, 29}, QStringLiteral("确定"));
 
         const QString results = kResultsWindow;
         addComponent(results, QStringLiteral("标签1"), {4, 0, 104, 24}, QStringLiteral("奖品"));
