@@ -45,6 +45,22 @@ void StagePreview::refreshSoon() {
     schedule();
 }
 
+void StagePreview::setBlackedOut(bool on) {
+    if (on == m_blackedOut) {
+        return;
+    }
+    m_blackedOut = on;
+    if (!on) {
+        refreshSoon();
+        return;
+    }
+    m_timer->stop();
+    const int height = m_stage.width() > 0 ? kWidth * m_stage.height() / m_stage.width() : 0;
+    QImage black(kWidth, std::max(1, height), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    setPixmap(QPixmap::fromImage(black));
+}
+
 bool StagePreview::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_stage && event->type() == QEvent::UpdateRequest) {
         m_stageChanged = true;
@@ -64,7 +80,8 @@ bool StagePreview::atRest() const {
 }
 
 void StagePreview::schedule() {
-    if (!isVisible() || m_timer->isActive() || !(m_stateChanged || (m_stageChanged && atRest()))) {
+    if (m_blackedOut || !isVisible() || m_timer->isActive() ||
+        !(m_stateChanged || (m_stageChanged && atRest()))) {
         return;
     }
     const qint64 since =
@@ -73,7 +90,7 @@ void StagePreview::schedule() {
 }
 
 void StagePreview::takePicture() {
-    if (!isVisible() || !(m_stateChanged || (m_stageChanged && atRest()))) {
+    if (m_blackedOut || !isVisible() || !(m_stateChanged || (m_stageChanged && atRest()))) {
         return;
     }
     m_stateChanged = false;

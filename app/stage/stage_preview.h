@@ -28,6 +28,8 @@ public:
     int pictures() const { return m_pictures; }
     // Takes a picture at the next allowed moment, even during a spin or a show.
     void refreshSoon();
+    // While the stage is blacked out the preview is black, whatever the stage does beneath.
+    void setBlackedOut(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +46,7 @@ private:
     QElapsedTimer m_sinceLast;
     bool m_stageChanged = true;
     bool m_stateChanged = false;
+    bool m_blackedOut = false;
     int m_pictures = 0;
 };
 

@@ -5,13 +5,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
 #include "draw/stage_fit.h"
+#include "framework/dialogs/dialog_frame.h"
 #include "framework/dialogs/write_failure.h"
+#include "framework/screen/screen.h"
 #include "framework/text/numbers.h"
 #include "framework/widgets/interval_timer.h"
 #include "framework/widgets/picture_box.h"
@@ -47,6 +50,26 @@ private:
     std::function<void()> m_onPress;
 };
 
+// The window that holds the panel on the operator's screen; its close box closes the panel.
+class PanelWindow : public QWidget {
+public:
+    PanelWindow(QWidget* stage, std::function<void()> onClose)
+        : QWidget(stage), m_onClose(std::move(onClose)) {
+        setObjectName(QStringLiteral("其它设置窗口"));
+        setWindowTitle(QStringLiteral("其它设置"));
+        services::useDialogFrame(*this);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        m_onClose();
+    }
+
+private:
+    std::function<void()> m_onClose;
+};
+
 std::int32_t integerOf(const QLineEdit* edit) {
     return text::toInteger(edit->text().toStdString());
 }
@@ -60,6 +83,62 @@ OtherSettingsPanel::OtherSettingsPanel(SettingsStage& stage)
             &OtherSettingsPanel::show);
     new PressFilter(panel.closeMark, [this] { close(); });
     connect(panel.save, &QPushButton::clicked, this, &OtherSettingsPanel::save);
+    // Installed after the stage's mover of the panel, so this filter sees a press first.
+    panel.frame->installEventFilter(this);
+}
+
+bool OtherSettingsPanel::inWindow() const {
+    return m_window != nullptr && m_stage.components().panel.frame->parentWidget() == m_window;
+}
+
+bool OtherSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
+    // In its window the panel stays put: the window's title bar moves it.
+    return watched == m_stage.components().panel.frame && inWindow() &&
+           event->type() == QEvent::MouseButtonPress;
+}
+
+void OtherSettingsPanel::putInWindow() {
+    ShapeBox* frame = m_stage.components().panel.frame;
+    if (m_window == nullptr) {
+        m_window = new PanelWindow(&m_stage.stageWidget(), [this] { close(); });
+    }
+    if (!inWindow()) {
+        m_placeOnStage = frame->pos();
+        frame->setParent(m_window);
+        frame->move(0, 0);
+    }
+    m_window->setFixedSize(frame->size());
+    frame->show();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void OtherSettingsPanel::putOnStage(bool shown) {
+    ShapeBox* frame = m_stage.components().panel.frame;
+    if (inWindow()) {
+        m_window->hide();
+        frame->setParent(&m_stage.stageWidget());
+        frame->move(m_placeOnStage);
+    }
+    frame->setVisible(shown);
+    if (shown) {
+        frame->raise();
+    }
+}
+
+void OtherSettingsPanel::followStage() {
+    // Shown, even while the stage itself is hidden for its move to another screen.
+    const bool shown =
+        inWindow() ? !m_window->isHidden() : !m_stage.components().panel.frame->isHidden();
+    if (!shown) {
+        return;
+    }
+    if (services::stageAwayFromOperator()) {
+        putInWindow();
+    } else {
+        putOnStage(true);
+    }
 }
 
 void OtherSettingsPanel::show() {
@@ -72,14 +151,17 @@ void OtherSettingsPanel::show() {
                                                {c.winner->width(), c.winner->height()}});
     c.panel.wheelSizeLabel->setText(QStringLiteral("转盘大小(默认为0,可填0-%1逐渐变大)")
                                         .arg(std::max(kDesignedSizeSteps, fit.sizeSteps)));
-    c.panel.frame->show();
-    c.panel.frame->raise();
+    if (services::stageAwayFromOperator()) {
+        putInWindow();
+    } else {
+        putOnStage(true);
+    }
     c.focusKeeper->setPeriod(0);
 }
 
 void OtherSettingsPanel::close() {
     const SettingsStageParts& c = m_stage.components();
-    c.panel.frame->hide();
+    putOnStage(false);
     c.focusKeeper->setPeriod(kFocusKeeperPeriod);
 }
 
