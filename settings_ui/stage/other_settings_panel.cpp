@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "draw/stage_fit.h"
 #include "framework/dialogs/dialog_frame.h"
@@ -58,6 +59,11 @@ public:
         setObjectName(QStringLiteral("其它设置窗口"));
         setWindowTitle(QStringLiteral("其它设置"));
         services::useDialogFrame(*this);
+        // The layout gives the window the panel's size as it is shown: sized by hand before it
+        // was mapped, the window stayed black on X until something exposed it again.
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
     }
 
 protected:
@@ -105,10 +111,16 @@ void OtherSettingsPanel::putInWindow() {
     if (!inWindow()) {
         m_placeOnStage = frame->pos();
         frame->setParent(m_window);
-        frame->move(0, 0);
+        frame->setFixedSize(frame->size());
+        m_window->layout()->addWidget(frame);
     }
-    m_window->setFixedSize(frame->size());
     frame->show();
+    if (!m_window->isVisible()) {
+        // In the middle of the operator's screen, whatever screen the stage fills.
+        m_window->adjustSize();
+        m_window->setScreen(services::operatorScreen());
+        services::centreOnScreen(*m_window, m_window->frameGeometry().size());
+    }
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -118,6 +130,7 @@ void OtherSettingsPanel::putOnStage(bool shown) {
     ShapeBox* frame = m_stage.components().panel.frame;
     if (inWindow()) {
         m_window->hide();
+        m_window->layout()->removeWidget(frame);
         frame->setParent(&m_stage.stageWidget());
         frame->move(m_placeOnStage);
     }
