@@ -268,7 +268,9 @@ private slots:
         QCOMPARE(m_messages->requests().size(), 1);
         QCOMPARE(m_messages->requests()[0].text, QStringLiteral("确定退出程序吗？"));
         QCOMPARE(m_messages->requests()[0].caption, QStringLiteral("确定退出吗？"));
-        QCOMPARE(m_messages->requests()[0].flags, 1);
+        // OK and Cancel, Cancel the default: a stray Return does not quit.
+        QCOMPARE(m_messages->requests()[0].flags,
+                 services::MessageBoxStyle::OkCancel | services::MessageBoxStyle::DefaultButton2);
     }
 
     void cancelledExitKeepsTheStageOpen() {
@@ -278,7 +280,9 @@ private slots:
         QCOMPARE(m_messages->requests().size(), 1);
         QCOMPARE(m_messages->requests()[0].text, QStringLiteral("确定退出程序吗？"));
         QCOMPARE(m_messages->requests()[0].caption, QStringLiteral("确定退出吗？"));
-        QCOMPARE(m_messages->requests()[0].flags, 1);
+        // OK and Cancel, Cancel the default: a stray Return does not quit.
+        QCOMPARE(m_messages->requests()[0].flags,
+                 services::MessageBoxStyle::OkCancel | services::MessageBoxStyle::DefaultButton2);
         m_answer = services::MessageBoxButton::Ok;
         QVERIFY(m_stage->close());
     }
