@@ -29,20 +29,26 @@ namespace {
 constexpr int kLogLines = 6;
 constexpr int kFollowMilliseconds = 150;
 
+// The prize as the line names it: by the name it had then, else by its slot.
+QString prizeOf(const drawlog::Entry& entry) {
+    return entry.prizeName.empty() ? QStringLiteral("第%1号奖品").arg(entry.slot)
+                                   : QString::fromStdString(entry.prizeName);
+}
+
 QString logLine(const drawlog::Entry& entry) {
     switch (entry.kind) {
         case drawlog::Kind::Win:
-            return QStringLiteral("%1  %2  第%3号奖品%4")
+            return QStringLiteral("%1  %2  %3%4")
                 .arg(entry.drawNumber)
                 .arg(QString::fromStdString(entry.time))
-                .arg(entry.slot)
+                .arg(prizeOf(entry))
                 .arg(entry.stockLeft ? QStringLiteral("，剩余 %1").arg(*entry.stockLeft)
                                      : QString());
         case drawlog::Kind::Undo:
-            return QStringLiteral("%1  %2  撤销第%3号奖品")
+            return QStringLiteral("%1  %2  撤销%3")
                 .arg(entry.drawNumber)
                 .arg(QString::fromStdString(entry.time))
-                .arg(entry.slot);
+                .arg(prizeOf(entry));
         default:
             return QStringLiteral("%1  %2  清空中奖结果")
                 .arg(entry.drawNumber)
@@ -58,6 +64,7 @@ ControlWindow::ControlWindow(StageWindow& stage)
       m_startStop(new QPushButton(QStringLiteral("开始"), this)),
       m_preview(new StagePreview(stage, stage.drawControl(), this)),
       m_state(new QLabel(this)),
+      m_designated(new QLabel(QStringLiteral("已指定"), this)),
       m_lastWinner(new QLabel(this)),
       m_refused(new QLabel(this)),
       m_prizes(new QTableWidget(this)),
@@ -69,6 +76,7 @@ ControlWindow::ControlWindow(StageWindow& stage)
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_startStop->setObjectName(QStringLiteral("控制_开始停止"));
     m_state->setObjectName(QStringLiteral("控制_状态"));
+    m_designated->setObjectName(QStringLiteral("控制_已指定"));
     m_lastWinner->setObjectName(QStringLiteral("控制_上次中奖"));
     m_refused->setObjectName(QStringLiteral("控制_抽奖中不可用"));
     m_refused->setWordWrap(true);
@@ -85,12 +93,20 @@ ControlWindow::ControlWindow(StageWindow& stage)
     m_startStop->setFont(large);
     m_startStop->setMinimumHeight(48);
     m_state->setFont(large);
+    m_designated->setFont(large);
+    m_designated->setStyleSheet(QStringLiteral("color: rgb(0,0,160);"));
+    m_designated->hide();
     m_log->setReadOnly(true);
     m_log->setMaximumBlockCount(kLogLines);
+    // What is left of the height; a few lines are enough.
+    m_log->setMinimumHeight(m_log->fontMetrics().lineSpacing() * 2 + 12);
     m_prizes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_prizes->setSelectionMode(QAbstractItemView::NoSelection);
     m_prizes->verticalHeader()->hide();
+    m_prizes->verticalHeader()->setDefaultSectionSize(m_prizes->fontMetrics().height() + 8);
     m_prizes->horizontalHeader()->setStretchLastSection(true);
+    m_prizes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_prizes->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // The start and stop go through the stage's own button, so a press here is filtered
     // like a key on the stage (not while stopping, not while the win is on show).
     m_startStop->setFocusPolicy(Qt::NoFocus);
@@ -102,19 +118,22 @@ ControlWindow::ControlWindow(StageWindow& stage)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_preview, 0, Qt::AlignHCenter);
-    layout->addWidget(m_state);
+    auto* state = new QHBoxLayout;
+    state->addWidget(m_state, 1);
+    state->addWidget(m_designated);
+    layout->addLayout(state);
     layout->addWidget(m_refused);
     layout->addWidget(m_lastWinner);
-    layout->addWidget(m_prizes, 1);
+    // All eight prizes stand in sight; the log takes what height is left.
+    layout->addWidget(m_prizes);
     layout->addWidget(new QLabel(QStringLiteral("最近的中奖记录："), this));
-    layout->addWidget(m_log);
+    layout->addWidget(m_log, 1);
     // A laptop of 768 lines keeps the window whole, title bar and all.
     const QScreen* laptop = services::operatorScreen();
     const int room = laptop != nullptr ? laptop->availableGeometry().height() - 60 : 760;
     resize(420, std::clamp(room, 560, 760));
 
-    addPrizeColumn(QStringLiteral("奖品"),
-                   [](int slot) { return QStringLiteral("第%1号").arg(slot); });
+    addPrizeColumn(QStringLiteral("奖品"), [this](int slot) { return prizeName(slot); });
     addPrizeColumn(QStringLiteral("剩余"), [this](int slot) { return stockText(slot); });
 
     connect(m_startStop, &QPushButton::clicked, this, [this] {
@@ -131,10 +150,13 @@ ControlWindow::ControlWindow(StageWindow& stage)
             [this, menu] { m_stage.menu().popUpAt(menu->mapToGlobal(QPoint(0, menu->height()))); });
     connect(&m_stage.drawControl(), &DrawControl::drawFinished, this, [this](int slot) {
         if (slot != 0) {
-            m_lastWinner->setText(QStringLiteral("上次中奖：第%1号奖品").arg(slot));
+            m_lastWinner->setText(QStringLiteral("上次中奖：") + prizeName(slot));
         }
         refresh();
     });
+    connect(&m_stage.clickerKeys(), &ClickerKeys::blackedOut, m_preview,
+            &StagePreview::setBlackedOut);
+    m_preview->setBlackedOut(m_stage.clickerKeys().isBlanked());
     m_follower->setInterval(kFollowMilliseconds);
     connect(m_follower, &QTimer::timeout, this, &ControlWindow::followTheDraw);
     m_lastWinner->setText(QStringLiteral("上次中奖：—"));
@@ -182,9 +204,14 @@ void ControlWindow::followTheDraw() {
         state = QStringLiteral("等待开始");
     }
     m_state->setText(state);
+    m_designated->setVisible(m_stage.prizeDraw().markerArmed());
     if (!isVisible()) {
         m_follower->stop();
     }
+}
+
+QString ControlWindow::prizeName(int slot) const {
+    return QString::fromStdString(m_stage.settings().prizeName(slot));
 }
 
 QString ControlWindow::stockText(int slot) const {
@@ -205,6 +232,7 @@ void ControlWindow::fillPrizes() {
         headers << column.header;
     }
     m_prizes->setHorizontalHeaderLabels(headers);
+    fitPrizeTable();
     if (!isVisible()) {
         return;
     }
@@ -214,6 +242,14 @@ void ControlWindow::fillPrizes() {
                 row, c, new QTableWidgetItem(m_columns[static_cast<size_t>(c)].text(row + 1)));
         }
     }
+}
+
+void ControlWindow::fitPrizeTable() {
+    int height = m_prizes->horizontalHeader()->sizeHint().height() + 2 * m_prizes->frameWidth();
+    for (int row = 0; row < m_prizes->rowCount(); ++row) {
+        height += m_prizes->rowHeight(row);
+    }
+    m_prizes->setFixedHeight(height);
 }
 
 void ControlWindow::fillLog() {

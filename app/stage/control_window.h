@@ -18,7 +18,8 @@ class StageWindow;
 
 // The operator's view while the stage fills another screen (a projector): on the main
 // screen, 开始/停止, what the draw is doing, the last winner, the stock left per prize, the
-// last lines of the draw log, the stage's menu and a small picture of the stage. The remote's keys
+// last lines of the draw log, the stage's menu and a small picture of the stage, and "已指定"
+// while the hot key has armed the next result (never shown on the stage). The remote's keys
 // work here as on the stage (ClickerKeys).
 class ControlWindow : public QWidget {
     Q_OBJECT
@@ -48,11 +49,14 @@ private:
     void fillPrizes();
     void fillLog();
     QString stockText(int slot) const;
+    QString prizeName(int slot) const;
+    void fitPrizeTable();
 
     StageWindow& m_stage;
     QPushButton* m_startStop;
     StagePreview* m_preview;
     QLabel* m_state;
+    QLabel* m_designated;
     QLabel* m_lastWinner;
     QLabel* m_refused;  // what a draw under way holds back
     QTableWidget* m_prizes;

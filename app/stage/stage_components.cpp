@@ -96,7 +96,7 @@ SettingsPanel buildPanel(QWidget* stage) {
 
     p.icon = place(new PictureBox(p.frame), "图片框9", 4, 3, 16, 16);
     p.icon->setPicture(PictureSource::file(resources::panelIconPath()));
-    p.caption = place(new TransparentLabel(QStringLiteral("● 奖项设置"), p.frame), "透明标签1", 6,
+    p.caption = place(new TransparentLabel(QStringLiteral("● 其它设置"), p.frame), "透明标签1", 6,
                       -1, 69, 24);
     p.caption->setTextColor(QColor(0, 0, 128));
     p.caption->setFont(panelFont());

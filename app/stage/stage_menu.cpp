@@ -56,6 +56,8 @@ StageMenu::StageMenu(QWidget* stage)
     // The items added to the designed menu, in a group of their own above "退出".
     m_menu->addSeparator();
     add(m_menu, QStringLiteral("适应屏幕"));
+    // Brings back a closed control window; offered while the stage is on another screen.
+    add(m_menu, QStringLiteral("控制窗口"))->setVisible(false);
     addSubMenu(QStringLiteral("显示屏"));
     add(m_menu, QStringLiteral("中奖记录"));
     add(m_menu, QStringLiteral("新活动"));

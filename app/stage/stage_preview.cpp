@@ -45,6 +45,22 @@ void StagePreview::refreshSoon() {
     schedule();
 }
 
+void StagePreview::setBlackedOut(bool on) {
+    if (on == m_blackedOut) {
+        return;
+    }
+    m_blackedOut = on;
+    if (!on) {
+        refreshSoon();
+        return;
+    }
+    m_timer->stop();
+    const int height = m_stage.width() > 0 ? kWidth * m_stage.height() / m_stage.width() : 0;
+    QImage black(kWidth, std::max(1, height), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    setPixmap(QPixmap::fromImage(black));
+}
+
 bool StagePreview::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_stage && event->type() == QEvent::UpdateRequest) {
         m_stageChanged = true;
@@ -66,7 +82,7 @@ bool StagePreview::atRest() const {
 bool StagePreview::wanted() const {
     // From the stop until the fireworks are over the stage's frames go to the show: the
     // draw's state is pictured once the show has ended.
-    if (!isVisible() || m_control.isShowingWin()) {
+    if (m_blackedOut || !isVisible() || m_control.isShowingWin()) {
         return false;
     }
     return m_stateChanged || (m_stageChanged && atRest());

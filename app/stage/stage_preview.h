@@ -30,6 +30,8 @@ public:
     // Takes a picture at the next allowed moment, even during a spin; during a win show, once
     // it has ended.
     void refreshSoon();
+    // While the stage is blacked out the preview is black, whatever the stage does beneath.
+    void setBlackedOut(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +49,7 @@ private:
     QElapsedTimer m_sinceLast;
     bool m_stageChanged = true;
     bool m_stateChanged = false;
+    bool m_blackedOut = false;
     int m_pictures = 0;
 };
 

@@ -90,7 +90,7 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     routeRightPresses();
     decodePicturesInBackground();
     assembleStage(*this);
-    new OtherSettingsPanel(*this);
+    m_panel = new OtherSettingsPanel(*this);
     new StageDressing(*this);
     new PrizePicturePicker(*this);
     m_clickerKeys = new ClickerKeys(m_components.drawButton, this);
@@ -211,7 +211,11 @@ void StageWindow::applyWindowMode() {
 }
 
 void StageWindow::updateControlWindow() {
+    if (m_panel != nullptr) {
+        m_panel->followStage();
+    }
     const bool needed = isVisible() && services::stageAwayFromOperator();
+    m_menu->item(QStringLiteral("控制窗口"))->setVisible(needed);
     if (!needed) {
         if (m_control != nullptr) {
             m_control->hide();
@@ -227,6 +231,14 @@ void StageWindow::updateControlWindow() {
     // another program meanwhile.
     if (appearing && !services::anotherProgramHasTheKeyboard()) {
         activateWindow();
+    }
+}
+
+void StageWindow::reopenControlWindow() {
+    updateControlWindow();
+    if (m_control != nullptr && m_control->isVisible()) {
+        m_control->raise();
+        m_control->activateWindow();
     }
 }
 
@@ -279,9 +291,10 @@ void StageWindow::popUpMenuAt(QPoint globalPosition) {
 }
 
 bool StageWindow::confirmExit() {
-    return services::messageBox(QStringLiteral("确定退出程序吗？"),
-                                services::MessageBoxStyle::OkCancel,
-                                QStringLiteral("确定退出吗？")) == services::MessageBoxButton::Ok;
+    return services::messageBox(
+               QStringLiteral("确定退出程序吗？"),
+               services::MessageBoxStyle::OkCancel | services::MessageBoxStyle::DefaultButton2,
+               QStringLiteral("确定退出吗？")) == services::MessageBoxButton::Ok;
 }
 
 void StageWindow::closeEvent(QCloseEvent* event) {
@@ -411,6 +424,7 @@ void StageWindow::connectMenu() {
     on("适应屏幕", [this] { fitStageToScreen(*this); });
     on("中奖记录", [this] { openDrawLogGate(this, m_settings, m_records); });
     on("新活动", [this] { openNewEventGate(this, m_records, m_wallClock); });
+    on("控制窗口", [this] { reopenControlWindow(); });
     on("帮助", [this] { showHelp(); });
     on("关于", [this] { showAbout(); });
     on("退出", [this] {
@@ -435,7 +449,10 @@ void StageWindow::showHelp() {
                        "撤销最后一次(可填写原因)！"
                        "\r\n8.右键菜单“新活动”：把中奖记录另存起来，中奖次数清零，开始新的活动！"
                        "\r\n9.奖项设置里可以填写每个奖品的名称和价值；"
-                       "其它设置里可以打开“中奖后在中奖图片下显示奖品名称”！"),
+                       "其它设置里可以打开“中奖后在中奖图片下显示奖品名称”！"
+                       "\r\n10.Shift+Q：下一次抽奖抽中第一个还有的奖品；"
+                       "按下后控制窗口显示“已指定”，抽奖界面上不显示！"
+                       "\r\n11.接了投影时，右键菜单“控制窗口”：重新打开关掉的控制窗口！"),
         services::MessageBoxStyle::Ok, QStringLiteral("Rotafor帮助信息！"));
 }
 

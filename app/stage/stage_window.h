@@ -19,6 +19,7 @@ class ClickerKeys;
 class ControlWindow;
 class DrawControl;
 class FrameFitter;
+class OtherSettingsPanel;
 class StageMenu;
 namespace services {
 class GlobalHotKey;
@@ -67,6 +68,8 @@ public:
     // another one, hidden otherwise. Null until first needed.
     ControlWindow* controlWindow() const { return m_control; }
     void updateControlWindow();
+    // Shows the control window again after the operator closed it, where it is needed.
+    void reopenControlWindow();
     // Puts the stage on that screen, mapped if it was shown.
     void moveToScreen(QScreen* target);
     // Wheel style 1..5: check mark, wheel picture and the stored setting.
@@ -108,6 +111,7 @@ private:
     FrameFitter* m_frameFitter = nullptr;
     ClickerKeys* m_clickerKeys = nullptr;
     ControlWindow* m_control = nullptr;
+    OtherSettingsPanel* m_panel = nullptr;
     PictureSource m_background;
     bool m_waitingForBackground = false;
     bool m_painted = false;

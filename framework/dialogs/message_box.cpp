@@ -23,7 +23,7 @@ struct ButtonChoice {
     QString caption;
 };
 
-// The buttons of a button set, in the order they are offered; the first is the default.
+// The buttons of a button set, in the order they are offered.
 QList<ButtonChoice> buttonsOf(int flags) {
     const ButtonChoice ok{QMessageBox::Ok, MessageBoxButton::Ok, QStringLiteral("确定")};
     const ButtonChoice cancel{QMessageBox::Cancel, MessageBoxButton::Cancel,
@@ -48,6 +48,17 @@ QList<ButtonChoice> buttonsOf(int flags) {
         default:
             return {ok};
     }
+}
+
+// Where in the button set the default button stands.
+qsizetype defaultIndexOf(int flags, qsizetype buttonCount) {
+    qsizetype index = 0;
+    if (flags & MessageBoxStyle::DefaultButton3) {
+        index = 2;
+    } else if (flags & MessageBoxStyle::DefaultButton2) {
+        index = 1;
+    }
+    return index < buttonCount ? index : 0;
 }
 
 QMessageBox::Icon iconOf(int flags) {
@@ -104,7 +115,7 @@ int messageBox(const QString& text, int flags, const QString& caption) {
     for (const ButtonChoice& choice : choices) {
         box.addButton(choice.standard)->setText(choice.caption);
     }
-    box.setDefaultButton(choices.front().standard);
+    box.setDefaultButton(choices[defaultIndexOf(flags, choices.size())].standard);
     fitCaption(box, caption);
 
     box.exec();
@@ -122,6 +133,11 @@ int messageBox(const QString& text, int flags, const QString& caption) {
         }
     }
     return choices.front().number;
+}
+
+int defaultButtonOf(int flags) {
+    const QList<ButtonChoice> choices = buttonsOf(flags);
+    return choices[defaultIndexOf(flags, choices.size())].number;
 }
 
 void setMessageBoxHook(std::function<int(const MessageBoxRequest&)> hook) {

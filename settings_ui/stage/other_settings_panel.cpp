@@ -5,15 +5,19 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "draw/draw_control.h"
 #include "draw/stage_fit.h"
+#include "framework/dialogs/dialog_frame.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/dialogs/write_failure.h"
+#include "framework/screen/screen.h"
 #include "framework/text/numbers.h"
 #include "framework/widgets/interval_timer.h"
 #include "framework/widgets/picture_box.h"
@@ -49,6 +53,31 @@ private:
     std::function<void()> m_onPress;
 };
 
+// The window that holds the panel on the operator's screen; its close box closes the panel.
+class PanelWindow : public QWidget {
+public:
+    PanelWindow(QWidget* stage, std::function<void()> onClose)
+        : QWidget(stage), m_onClose(std::move(onClose)) {
+        setObjectName(QStringLiteral("其它设置窗口"));
+        setWindowTitle(QStringLiteral("其它设置"));
+        services::useDialogFrame(*this);
+        // The layout gives the window the panel's size as it is shown: sized by hand before it
+        // was mapped, the window stayed black on X until something exposed it again.
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        m_onClose();
+    }
+
+private:
+    std::function<void()> m_onClose;
+};
+
 std::int32_t integerOf(const QLineEdit* edit) {
     return text::toInteger(edit->text().toStdString());
 }
@@ -62,6 +91,69 @@ OtherSettingsPanel::OtherSettingsPanel(SettingsStage& stage)
             &OtherSettingsPanel::show);
     new PressFilter(panel.closeMark, [this] { close(); });
     connect(panel.save, &QPushButton::clicked, this, &OtherSettingsPanel::save);
+    // Installed after the stage's mover of the panel, so this filter sees a press first.
+    panel.frame->installEventFilter(this);
+}
+
+bool OtherSettingsPanel::inWindow() const {
+    return m_window != nullptr && m_stage.components().panel.frame->parentWidget() == m_window;
+}
+
+bool OtherSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
+    // In its window the panel stays put: the window's title bar moves it.
+    return watched == m_stage.components().panel.frame && inWindow() &&
+           event->type() == QEvent::MouseButtonPress;
+}
+
+void OtherSettingsPanel::putInWindow() {
+    ShapeBox* frame = m_stage.components().panel.frame;
+    if (m_window == nullptr) {
+        m_window = new PanelWindow(&m_stage.stageWidget(), [this] { close(); });
+    }
+    if (!inWindow()) {
+        m_placeOnStage = frame->pos();
+        frame->setParent(m_window);
+        frame->setFixedSize(frame->size());
+        m_window->layout()->addWidget(frame);
+    }
+    frame->show();
+    if (!m_window->isVisible()) {
+        // In the middle of the operator's screen, whatever screen the stage fills.
+        m_window->adjustSize();
+        m_window->setScreen(services::operatorScreen());
+        services::centreOnScreen(*m_window, m_window->frameGeometry().size());
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void OtherSettingsPanel::putOnStage(bool shown) {
+    ShapeBox* frame = m_stage.components().panel.frame;
+    if (inWindow()) {
+        m_window->hide();
+        m_window->layout()->removeWidget(frame);
+        frame->setParent(&m_stage.stageWidget());
+        frame->move(m_placeOnStage);
+    }
+    frame->setVisible(shown);
+    if (shown) {
+        frame->raise();
+    }
+}
+
+void OtherSettingsPanel::followStage() {
+    // Shown, even while the stage itself is hidden for its move to another screen.
+    const bool shown =
+        inWindow() ? !m_window->isHidden() : !m_stage.components().panel.frame->isHidden();
+    if (!shown) {
+        return;
+    }
+    if (services::stageAwayFromOperator()) {
+        putInWindow();
+    } else {
+        putOnStage(true);
+    }
 }
 
 void OtherSettingsPanel::show() {
@@ -74,14 +166,17 @@ void OtherSettingsPanel::show() {
                                                {c.winner->width(), c.winner->height()}});
     c.panel.wheelSizeLabel->setText(QStringLiteral("转盘大小(默认为0,可填0-%1逐渐变大)")
                                         .arg(std::max(kDesignedSizeSteps, fit.sizeSteps)));
-    c.panel.frame->show();
-    c.panel.frame->raise();
+    if (services::stageAwayFromOperator()) {
+        putInWindow();
+    } else {
+        putOnStage(true);
+    }
     c.focusKeeper->setPeriod(0);
 }
 
 void OtherSettingsPanel::close() {
     const SettingsStageParts& c = m_stage.components();
-    c.panel.frame->hide();
+    putOnStage(false);
     c.focusKeeper->setPeriod(kFocusKeeperPeriod);
 }
 

@@ -46,8 +46,11 @@ void StageDressing::editTitle(bool mainTitle) {
     const settings::Title which = mainTitle ? settings::Title::Main : settings::Title::Sub;
     const QString prompt =
         mainTitle ? QStringLiteral("请输入主标题") : QStringLiteral("请输入副标题");
-    const QString stored = QString::fromStdString(m_stage.settings().titleForMenu(which));
-    auto entered = services::inputBox(prompt, prompt, stored, services::InputKind::Text);
+    TransparentLabel* label =
+        mainTitle ? m_stage.components().mainTitle : m_stage.components().subtitle;
+    // The box starts at the title on show, so that a Return keeps it: not at the stored text,
+    // which may be missing (a default the stage never shows) or the empty-title marker.
+    auto entered = services::inputBox(prompt, prompt, label->text(), services::InputKind::Text);
     // A title the settings file cannot hold is asked again, with what was typed.
     while (entered &&
            services::refuseTextOutsideGbk(
@@ -57,8 +60,7 @@ void StageDressing::editTitle(bool mainTitle) {
     if (!entered) {
         return;
     }
-    const SettingsStageParts& c = m_stage.components();
-    (mainTitle ? c.mainTitle : c.subtitle)->setText(*entered);
+    label->setText(*entered);
     reportSettingsNotSaved(m_stage.settings().writeTitle(which, entered->toStdString()),
                            m_stage.settings().settingsPath());
 }

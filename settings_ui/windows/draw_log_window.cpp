@@ -182,9 +182,11 @@ void DrawLogWindow::undoLastWin() {
             .arg(QString::fromStdString(last->prizeName.empty()
                                             ? m_records.settings().prizeName(last->slot)
                                             : last->prizeName));
-    if (services::messageBox(
-            question, services::MessageBoxStyle::OkCancel | services::MessageBoxStyle::IconQuestion,
-            QStringLiteral("撤销最后一次")) != services::MessageBoxButton::Ok) {
+    if (services::messageBox(question,
+                             services::MessageBoxStyle::OkCancel |
+                                 services::MessageBoxStyle::IconQuestion |
+                                 services::MessageBoxStyle::DefaultButton2,
+                             QStringLiteral("撤销最后一次")) != services::MessageBoxButton::Ok) {
         return;
     }
     const std::optional<QString> reason = services::inputBox(

@@ -25,9 +25,11 @@ void openNewEventGate(QWidget* stage, settings::LoggedDrawRecords& records,
     const QString question = QStringLiteral(
         "开始一个新活动吗？\r\n现在的中奖记录将另存为“中奖记录-日期-时间.csv”，"
         "然后从空白的中奖记录开始，所有奖品的中奖次数清零。");
-    if (services::messageBox(
-            question, services::MessageBoxStyle::OkCancel | services::MessageBoxStyle::IconQuestion,
-            kCaption) != services::MessageBoxButton::Ok ||
+    if (services::messageBox(question,
+                             services::MessageBoxStyle::OkCancel |
+                                 services::MessageBoxStyle::IconQuestion |
+                                 services::MessageBoxStyle::DefaultButton2,
+                             kCaption) != services::MessageBoxButton::Ok ||
         refusedWhileDrawing(action)) {
         return;
     }

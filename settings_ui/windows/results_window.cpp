@@ -83,9 +83,10 @@ void ResultsWindow::clearCounts() {
     if (refusedWhileDrawing(action)) {
         return;
     }
-    const int answer =
-        services::messageBox(QStringLiteral("确定要清空中奖结果吗？"),
-                             services::MessageBoxStyle::OkCancel, QStringLiteral("确定清空吗？"));
+    const int answer = services::messageBox(
+        QStringLiteral("确定要清空中奖结果吗？"),
+        services::MessageBoxStyle::OkCancel | services::MessageBoxStyle::DefaultButton2,
+        QStringLiteral("确定清空吗？"));
     if (answer != services::MessageBoxButton::Ok || refusedWhileDrawing(action)) {
         return;
     }

@@ -190,7 +190,8 @@ private slots:
                  QStringList({"奖项设置", "其它设置", "转盘放大",     "主标题",     "副标题",
                               "中奖结果", "转盘样式", "字体颜色设置", "背景图控制", "背景音乐控制",
                               "界面大小", "帮助",     "关于",         "—",          "适应屏幕",
-                              "显示屏",   "中奖记录", "新活动",       "—",          "退出"}));
+                              "控制窗口", "显示屏",   "中奖记录",     "新活动",     "—",
+                              "退出"}));
     }
 
     void helpShowsItsMessage() {
@@ -267,7 +268,9 @@ private slots:
         QCOMPARE(m_messages->requests().size(), 1);
         QCOMPARE(m_messages->requests()[0].text, QStringLiteral("确定退出程序吗？"));
         QCOMPARE(m_messages->requests()[0].caption, QStringLiteral("确定退出吗？"));
-        QCOMPARE(m_messages->requests()[0].flags, 1);
+        // OK and Cancel, Cancel the default: a stray Return does not quit.
+        QCOMPARE(m_messages->requests()[0].flags,
+                 services::MessageBoxStyle::OkCancel | services::MessageBoxStyle::DefaultButton2);
     }
 
     void cancelledExitKeepsTheStageOpen() {
@@ -277,7 +280,9 @@ private slots:
         QCOMPARE(m_messages->requests().size(), 1);
         QCOMPARE(m_messages->requests()[0].text, QStringLiteral("确定退出程序吗？"));
         QCOMPARE(m_messages->requests()[0].caption, QStringLiteral("确定退出吗？"));
-        QCOMPARE(m_messages->requests()[0].flags, 1);
+        // OK and Cancel, Cancel the default: a stray Return does not quit.
+        QCOMPARE(m_messages->requests()[0].flags,
+                 services::MessageBoxStyle::OkCancel | services::MessageBoxStyle::DefaultButton2);
         m_answer = services::MessageBoxButton::Ok;
         QVERIFY(m_stage->close());
     }

@@ -109,6 +109,23 @@ private slots:
         QTest::newRow("Esc on Abort Retry Ignore") << 2 << Qt::Key_Escape << 2;
         QTest::newRow("Esc on Yes No") << 4 << Qt::Key_Escape << 6;
         QTest::newRow("Enter on Retry Cancel") << 5 << Qt::Key_Return << 3;
+        // A confirmation of what cannot be undone makes Cancel the default: a stray Return
+        // from a presenter's remote must not confirm it.
+        QTest::newRow("Enter on OK Cancel, second default")
+            << 1 + MessageBoxStyle::DefaultButton2 << Qt::Key_Return << 1;
+        QTest::newRow("Enter on OK Cancel with icon, second default")
+            << 1 + MessageBoxStyle::IconQuestion + MessageBoxStyle::DefaultButton2 << Qt::Key_Enter
+            << 1;
+        QTest::newRow("Esc on OK Cancel, second default")
+            << 1 + MessageBoxStyle::DefaultButton2 << Qt::Key_Escape << 1;
+        QTest::newRow("Enter on Yes No Cancel, third default")
+            << 3 + MessageBoxStyle::DefaultButton3 << Qt::Key_Return << 1;
+        QTest::newRow("Enter on Yes No, second default")
+            << 4 + MessageBoxStyle::DefaultButton2 << Qt::Key_Return << 6;
+        QTest::newRow("Enter on OK, no second button")
+            << 0 + MessageBoxStyle::DefaultButton2 << Qt::Key_Return << 0;
+        QTest::newRow("Enter on Yes No, no third button")
+            << 4 + MessageBoxStyle::DefaultButton3 << Qt::Key_Return << 5;
     }
     void keys() {
         QFETCH(int, flags);
@@ -116,6 +133,10 @@ private slots:
         QFETCH(int, number);
         whenModalShown<QMessageBox>([&](QMessageBox* box) { QTest::keyClick(box, key); });
         QCOMPARE(services::messageBox(QStringLiteral("text"), flags), number);
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // What the tests of the callers answer for a Return.
+            QCOMPARE(services::defaultButtonOf(flags), number);
+        }
     }
 
     void closeBoxOfOkCancelIsCancel() {

@@ -215,19 +215,55 @@ private slots:
         QCOMPARE(inputs().size(), 1);
         QCOMPARE(inputs()[0].prompt, QStringLiteral("请输入主标题"));
         QCOMPARE(inputs()[0].caption, QStringLiteral("请输入主标题"));
-        QCOMPARE(inputs()[0].initialText, QStringLiteral("购物有奖活动"));
+        QCOMPARE(inputs()[0].initialText, QStringLiteral("某大卖场周年店庆购物有奖活动"));
         QCOMPARE(components().mainTitle->text(), QString());
         QCOMPARE(stored(settings::keys::kMainTitle), QStringLiteral("\u3000"));
         restart();
         QCOMPARE(components().mainTitle->text(), QString());
         trigger("主标题");
-        QCOMPARE(inputs().last().initialText, QStringLiteral("\u3000"));
+        QCOMPARE(inputs().last().initialText, QString());
+    }
+
+    // The box starts at the title on show, so that 确定 (or a stray Return) keeps it on show.
+    void titleBoxStartsAtTheTitleOnShow_data() {
+        QTest::addColumn<bool>("mainTitle");
+        QTest::addColumn<QString>("storedTitle");  // empty: the key is missing
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("main, never set") << true << QString() << "某大卖场周年店庆购物有奖活动";
+        QTest::newRow("main, set") << true << "新春 抽奖 大会"
+                                   << "新春 抽奖 大会";
+        QTest::newRow("main, emptied") << true << "\u3000"
+                                       << "";
+        QTest::newRow("subtitle, never set") << false << QString() << "--- 现场抽奖仪式 ---";
+        QTest::newRow("subtitle, emptied") << false << "\u3000"
+                                           << "";
+    }
+    void titleBoxStartsAtTheTitleOnShow() {
+        QFETCH(bool, mainTitle);
+        QFETCH(QString, storedTitle);
+        QFETCH(QString, shown);
+        const QString key = mainTitle ? QStringLiteral("主标题") : QStringLiteral("副标题");
+        if (!storedTitle.isEmpty()) {
+            m_data->writeSettings(
+                QStringLiteral("[zbt]\r\n外形框1顶边=160\r\n%1=%2\r\n").arg(key, storedTitle));
+            restart();
+        }
+        TransparentLabel* label = mainTitle ? components().mainTitle : components().subtitle;
+        QCOMPARE(label->text(), shown);
+        // 确定 on the box as it opened.
+        m_inputs.emplace([](const services::InputBoxRequest& box) { return box.initialText; });
+        trigger(mainTitle ? "主标题" : "副标题");
+        QCOMPARE(inputs().size(), 1);
+        QCOMPARE(inputs()[0].initialText, shown);
+        QCOMPARE(label->text(), shown);
+        restart();
+        QCOMPARE((mainTitle ? components().mainTitle : components().subtitle)->text(), shown);
     }
 
     void cancelledTitleChangesNothing() {
         trigger("副标题");
         QCOMPARE(inputs().size(), 1);
-        QCOMPARE(inputs()[0].initialText, QStringLiteral("---现场抽奖仪式---"));
+        QCOMPARE(inputs()[0].initialText, QStringLiteral("--- 现场抽奖仪式 ---"));
         QCOMPARE(components().subtitle->text(), QStringLiteral("--- 现场抽奖仪式 ---"));
         QCOMPARE(stored(settings::keys::kSubtitle), QString());
     }

@@ -112,7 +112,8 @@ private slots:
         QCOMPARE(messages.requests().size(), 1);
         QCOMPARE(messages.requests()[0].text, QStringLiteral("确定要清空中奖结果吗？"));
         QCOMPARE(messages.requests()[0].caption, QStringLiteral("确定清空吗？"));
-        QCOMPARE(messages.requests()[0].flags, services::MessageBoxStyle::OkCancel);
+        QCOMPARE(messages.requests()[0].flags,
+                 services::MessageBoxStyle::OkCancel | services::MessageBoxStyle::DefaultButton2);
         if (answer == services::MessageBoxButton::Cancel) {
             QCOMPARE(fileBytes(resultsPath), before);
         } else {
