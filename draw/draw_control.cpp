@@ -211,7 +211,9 @@ void DrawControl::startBranch() {
         m_sound.playMusic(services::dataPath(QStringLiteral("\\wav\\bjyy.mp3")), -1);
     }
     resetAnimation();
-    m_stage.spinTimer->setPeriod(periodOf(m_stage.speed->text(), 1.0));
+    const int period = periodOf(m_stage.speed->text(), 1.0);
+    m_wheelStill = period <= 0;
+    m_stage.spinTimer->setPeriod(period);
     slot(1)->setBorderStyle(kRaisedBorder);
     m_savedPicture = slot(draw::kSlotCount)->pictureSource();
     m_ticksLeft = m_prizeDraw.spinTicks();
@@ -232,7 +234,7 @@ void DrawControl::stopBranch() {
     m_ticksLeft = 1;
     m_sound.stopAll();
     m_autoStopWaits = false;
-    if (m_stage.spinTimer->period() == 0) {
+    if (m_wheelStill) {
         // A speed of 0 or less: the wheel never moved, and no tick will come to land a win.
         endStandingSpin();
         return;

@@ -170,6 +170,8 @@ private:
     bool m_blackedOut = false;
     bool m_showWasOn = false;
     bool m_autoStopWaits = false;
+    // The spin started at a speed of 0 or less: its timer never runs, so no tick lands a win.
+    bool m_wheelStill = false;
     QTimer* m_quietShow;
     QShortcut* m_escape;
 };

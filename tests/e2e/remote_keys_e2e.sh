@@ -21,6 +21,7 @@ shots=${4:-}
 
 source "$(dirname "$(readlink -f "$0")")/e2e_session.sh"
 source "$(dirname "$(readlink -f "$0")")/../support/x_server.sh"
+start_sound_output
 
 for tool in xdotool xwininfo openbox convert; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
