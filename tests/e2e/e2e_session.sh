@@ -80,3 +80,42 @@ start_sound_output() {
     export PULSE_SERVER=unix:$socket
     wait_for "the sound server" 300 pactl info
 }
+
+# Two monitors on one X screen, as Qt sees a laptop with a projector: the laptop 1920x1080 and
+# primary, the projector 1280x720 right of it, on Xorg's dummy driver (as root). Exits 77 where
+# that server cannot start here. Needs x_server.sh.
+start_two_monitors() {
+    cat >"$work/xorg.conf" <<'CONF'
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 3200 1080
+    EndSubSection
+EndSection
+CONF
+    start_x_server 150 "$work/xorg.out" Xorg -config "$work/xorg.conf" -logfile "$work/xorg.log" ||
+        { echo "SKIP: Xorg with the dummy driver could not start here"; exit 77; }
+    pids+=("$x_server_pid")
+    xrandr --newmode 1280x720_e2e 74.25 1280 1390 1430 1650 720 725 730 750 >/dev/null 2>&1 || true
+    xrandr --addmode DUMMY1 1280x720 2>/dev/null || xrandr --addmode DUMMY1 1280x720_e2e
+    xrandr --addmode DUMMY0 1920x1080 2>/dev/null || true
+    xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 --primary \
+        --output DUMMY1 --mode "$(xrandr | awk '/DUMMY1/{f=1} f&&/1280x720/{print $1; exit}')" \
+        --pos 1920x0
+    [ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ] ||
+        fail "no two monitors: $(xrandr --listmonitors)"
+}

@@ -25,43 +25,8 @@ done
 
 laptop_size=1920x1080
 projector_size=1280x720
-cat >"$work/xorg.conf" <<'CONF'
-Section "Device"
-    Identifier "dummy"
-    Driver "dummy"
-    VideoRam 256000
-EndSection
-Section "Monitor"
-    Identifier "monitor"
-    HorizSync 5.0-1000.0
-    VertRefresh 5.0-200.0
-EndSection
-Section "Screen"
-    Identifier "screen"
-    Device "dummy"
-    Monitor "monitor"
-    DefaultDepth 24
-    SubSection "Display"
-        Depth 24
-        Virtual 3200 1080
-    EndSubSection
-EndSection
-CONF
-
 scenario="start Xorg"
-if ! start_x_server 150 "$work/xorg.out" Xorg -config "$work/xorg.conf" -logfile "$work/xorg.log"; then
-    echo "SKIP: Xorg with the dummy driver could not start here"
-    exit 77
-fi
-pids+=("$x_server_pid")
-
-xrandr --newmode 1280x720_e2e 74.25 1280 1390 1430 1650 720 725 730 750 >/dev/null 2>&1 || true
-xrandr --addmode DUMMY1 1280x720 2>/dev/null || xrandr --addmode DUMMY1 1280x720_e2e
-xrandr --addmode DUMMY0 1920x1080 2>/dev/null || true
-xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 --primary \
-    --output DUMMY1 --mode "$(xrandr | awk '/DUMMY1/{f=1} f&&/1280x720/{print $1; exit}')" \
-    --pos 1920x0
-[ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ] || fail "no two monitors: $(xrandr --listmonitors)"
+start_two_monitors
 if [ "$window_manager" = openbox ]; then
     start_openbox
 fi
