@@ -436,6 +436,18 @@ ParsedLog parseLog(std::string_view content) {
     return log;
 }
 
+std::string utf8Content(std::string_view content, bool* gbk) {
+    const bool bom = content.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+    const bool decoded = !bom && !isValidUtf8(content);
+    if (gbk != nullptr) {
+        *gbk = decoded;
+    }
+    if (bom) {
+        content.remove_prefix(kByteOrderMark.size());
+    }
+    return decoded ? text::gbkToUtf8(content) : std::string(content);
+}
+
 std::string lastCheck(std::string_view content) {
     const bool bom = content.substr(0, kByteOrderMark.size()) == kByteOrderMark;
     const bool gbk = !bom && !isValidUtf8(content);
