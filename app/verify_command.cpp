@@ -4,7 +4,6 @@
 
 #include "framework/files/failure_reason.h"
 #include "framework/files/files.h"
-#include "framework/io/regular_file.h"
 #include "records/log_verifier.h"
 #include "records/settings_store.h"
 
@@ -24,17 +23,16 @@ int verifyLogCommand(const std::string& dataDirectory, const std::string& file, 
     const settings::SettingsStore store(dataDirectory);
     const std::string ownLog = dataDirectory + "/" + std::string(drawlog::kFileName);
     const std::string path = file.empty() ? ownLog : file;
-    std::string content;
-    if (const auto error = io::readRegularFileUntold(path, drawlog::kFileLimit, content)) {
-        out = "中奖记录无法读出：" + services::displayPath(path).toStdString() + "（" +
-              services::failureReason(error).toStdString() + "）\n";
-        return 1;
-    }
     std::optional<std::array<double, draw::kSlotCount>> counts;
     if (file.empty() || sameFile(path, ownLog)) {
         counts = store.winCounts();
     }
-    const auto verification = drawlog::verifyLog(content, counts);
+    drawlog::Verification verification;
+    if (const auto error = drawlog::verifyLogFile(path, counts, verification)) {
+        out = "中奖记录无法读出：" + services::displayPath(path).toStdString() + "（" +
+              services::failureReason(error).toStdString() + "）\n";
+        return 1;
+    }
     out = "复核 " + services::displayPath(path).toStdString() + "\n" +
           drawlog::verificationText(verification);
     return verification.holds() ? 0 : 1;

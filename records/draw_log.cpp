@@ -509,7 +509,10 @@ std::error_code append(const std::string& path, const std::vector<Entry>& entrie
     error = inspectEnd(fd, bytes, gbk, previous, path);
     if (!error) {
         for (Entry entry : entries) {
-            chain(entry, previous);
+            // A new log's first line chains from the archive's last line, not from this log.
+            if (entry.kind != Kind::Link || entry.check.empty()) {
+                chain(entry, previous);
+            }
             previous = entry.check;
             const std::string line = formatLine(entry);
             bytes += gbk ? text::utf8ToGbk(line) : line;

@@ -274,6 +274,17 @@ Verification verifyLog(std::string_view content,
     return out;
 }
 
+std::error_code verifyLogFile(const std::string& path,
+                              const std::optional<std::array<double, draw::kSlotCount>>& counts,
+                              Verification& verification) {
+    std::string content;
+    if (const auto error = io::readRegularFileUntold(path, kFileLimit, content)) {
+        return error;
+    }
+    verification = verifyLog(content, counts);
+    return {};
+}
+
 std::string verificationText(const Verification& v) {
     std::string text;
     for (const Finding& f : v.problems) {
@@ -322,6 +333,20 @@ std::error_code readChainHead(const std::string& path, ChainHead& head) {
     }
     head = chainHead(content);
     return {};
+}
+
+std::string chainHeadText(const ChainHead& head) {
+    const std::string lines = "共 " + std::to_string(head.lines) + " 行记录";
+    return head.check.empty() ? "链首：还没有带校验值的记录，" + lines
+                              : "链首 " + head.check + "，" + lines;
+}
+
+std::string chainHeadText(const std::string& path) {
+    ChainHead head;
+    if (readChainHead(path, head)) {
+        return "链首：中奖记录无法读出";
+    }
+    return chainHeadText(head);
 }
 
 DesignatedUse designatedUse(const std::vector<Entry>& entries, bool disabledNow) {

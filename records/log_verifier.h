@@ -37,6 +37,11 @@ struct Verification {
 Verification verifyLog(std::string_view content,
                        const std::optional<std::array<double, draw::kSlotCount>>& counts);
 
+// The same for the log at `path`; an error when it cannot be read (a missing log too).
+std::error_code verifyLogFile(const std::string& path,
+                              const std::optional<std::array<double, draw::kSlotCount>>& counts,
+                              Verification& verification);
+
 // The result in Chinese: one line per problem ("第 N 行：…，应为 …，实为 …"), the old lines,
 // then the summary ("共 N 次抽奖，全部复核无误" or how many did not hold).
 std::string verificationText(const Verification& verification);
@@ -51,6 +56,10 @@ ChainHead chainHead(std::string_view content);
 // The same for the log at `path` (a missing log: no lines).
 std::error_code readChainHead(const std::string& path, ChainHead& head);
 
+// "链首 0123456789abcdef，共 N 行记录", as the windows show it; the log at `path` read.
+std::string chainHeadText(const ChainHead& head);
+std::string chainHeadText(const std::string& path);
+
 // Whether designated results (Shift+Q) were possible during the event the log holds, and how
 // many wins were designated. `disabledNow` is the switch as it is stored now: it held all
 // along when the log has no line switching it.
@@ -59,11 +68,5 @@ struct DesignatedUse {
     std::size_t count = 0;
 };
 DesignatedUse designatedUse(const std::vector<Entry>& entries, bool disabledNow);
-
-// The reasons of the 设置 lines of the fair-draw switch.
-inline constexpr std::string_view kDesignatedDisabledReason = "禁用指定结果";
-inline constexpr std::string_view kDesignatedAllowedReason = "允许指定结果";
-// The reason of a 设置 line of the prize settings.
-inline constexpr std::string_view kPrizeSettingsReason = "奖项设置";
 
 }  // namespace rotafor::drawlog

@@ -64,9 +64,12 @@ public:
     // Takes back the last win since the last clearing not yet undone: its count goes down by
     // one (never below 0) and an undo line is logged. `undone` is the win taken back, empty
     // when there was none; `reason` goes into the undo line. An error means nothing changed;
-    // `failed`, where given, then names the file that failed.
+    // `failed`, where given, then names the file that failed. With `confirmed`, the draw
+    // number the operator agreed to take back, nothing changes (and `undone` stays empty)
+    // unless that win is still the last one.
     std::error_code undoLastWin(std::optional<drawlog::Entry>& undone, std::string_view reason = {},
-                                FailedFile* failed = nullptr);
+                                FailedFile* failed = nullptr,
+                                std::optional<std::int64_t> confirmed = std::nullopt);
 
     // The win undoLastWin would take back now (lines the log still lacks included), or
     // nothing; an error when the results or the log cannot be read (`failed` says which).
@@ -82,10 +85,10 @@ public:
     // The stored prize numbers as the draw takes them (whole numbers).
     draw::PrizeTable storedTable() const;
 
-    // For a new event, once its old log has been put aside: "0" into every count and nothing
-    // kept for the old log (neither lines nor the last draw number), in one write; no line is
-    // logged.
-    std::error_code startAfresh();
+    // For a new event, once its old log has been put aside: "0" into every count, nothing
+    // kept for the old log (neither lines nor the last draw number) and the new log's first
+    // line `link` kept until the log has it, in one write; no line is logged.
+    std::error_code startAfresh(const drawlog::Entry& link);
 
     // At start-up: writes what the log still lacks, then matches the log to the counts
     // (lines marked 补记 for the difference).

@@ -61,6 +61,7 @@ private:
     QLabel* m_refused;  // what a draw under way holds back
     QTableWidget* m_prizes;
     QPlainTextEdit* m_log;
+    QLabel* m_chainHead;  // the log's check value and lines, for a witness to note
     QTimer* m_follower;
     std::vector<Column> m_columns;
 };

@@ -17,6 +17,7 @@
 #include "records/csv_fields.h"
 #include "records/draw_log.h"
 #include "records/log_times.h"
+#include "records/log_verifier.h"
 #include "records/logged_draw_records.h"
 #include "settings_ui/draw_log_export.h"
 #include "settings_ui/export_folder.h"
@@ -31,6 +32,8 @@ const QString kExportFilter =
     QStringLiteral("CSV 文件(*.csv)|*.csv|Excel 工作簿(*.xlsx)|*.xlsx|打印报告 PDF(*.pdf)|*.pdf");
 const QList<ExportKind> kKindsOfFilters = {ExportKind::Csv, ExportKind::Workbook,
                                            ExportKind::Report};
+// The findings 复核记录 lists in its box.
+constexpr qsizetype kShownFindings = 20;
 
 // The fields of the entry's log line, its time shown as 年-月-日 时:分:秒.
 QStringList fieldsOf(const drawlog::Entry& entry) {
@@ -68,7 +71,8 @@ DrawLogWindow::DrawLogWindow(settings::LoggedDrawRecords& records, QWidget* pare
     : QDialog(parent),
       m_records(records),
       m_table(new QTableWidget(this)),
-      m_totals(new QLabel(this)) {
+      m_totals(new QLabel(this)),
+      m_chainHead(new QLabel(this)) {
     setObjectName(QStringLiteral("窗口_中奖记录"));
     setWindowTitle(QStringLiteral("中奖记录"));
     resize(720, 480);
@@ -79,10 +83,14 @@ DrawLogWindow::DrawLogWindow(settings::LoggedDrawRecords& records, QWidget* pare
     m_table->verticalHeader()->hide();
     m_totals->setObjectName(QStringLiteral("标签_合计"));
     m_totals->setWordWrap(true);
+    m_chainHead->setObjectName(QStringLiteral("标签_链首"));
+    m_chainHead->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     QPushButton* exportButton = button(QStringLiteral("导出…"), "按钮_导出", this);
     QPushButton* undoButton = button(QStringLiteral("撤销最后一次"), "按钮_撤销", this);
+    QPushButton* verifyButton = button(QStringLiteral("复核记录"), "按钮_复核记录", this);
     QPushButton* closeButton = button(QStringLiteral("关闭"), "按钮_关闭", this);
+    connect(verifyButton, &QPushButton::clicked, this, &DrawLogWindow::verifyLog);
     connect(exportButton, &QPushButton::clicked, this, &DrawLogWindow::exportLog);
     connect(undoButton, &QPushButton::clicked, this, &DrawLogWindow::undoLastWin);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -90,11 +98,13 @@ DrawLogWindow::DrawLogWindow(settings::LoggedDrawRecords& records, QWidget* pare
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportButton);
     buttons->addWidget(undoButton);
+    buttons->addWidget(verifyButton);
     buttons->addStretch();
     buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
     layout->addWidget(m_totals);
+    layout->addWidget(m_chainHead);
     layout->addLayout(buttons);
     reload();
 }
@@ -129,6 +139,7 @@ void DrawLogWindow::reload() {
         totals << QStringLiteral("%1：%2次").arg(QString::fromStdString(name)).arg(wins[i]);
     }
     m_totals->setText(QStringLiteral("合计　") + totals.join(QStringLiteral("　")));
+    m_chainHead->setText(QString::fromStdString(drawlog::chainHeadText(m_records.logPath())));
 }
 
 void DrawLogWindow::exportLog() {
@@ -157,6 +168,33 @@ void DrawLogWindow::exportLog() {
     rememberExportFolder(store, QFileInfo(target).absolutePath());
     services::messageBox(QStringLiteral("已导出到 ") + QDir::toNativeSeparators(target),
                          services::MessageBoxStyle::IconInformation, kCaption);
+}
+
+void DrawLogWindow::verifyLog() {
+    drawlog::Verification verification;
+    if (const auto error = drawlog::verifyLogFile(m_records.logPath(),
+                                                  m_records.settings().winCounts(), verification)) {
+        reportReadFailure(QStringLiteral("中奖记录无法复核"), error,
+                          services::displayPath(m_records.logPath()));
+        return;
+    }
+    QStringList lines =
+        QString::fromStdString(drawlog::verificationText(verification)).split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    if (lines.size() > kShownFindings + 2) {
+        // The summary stays; the whole list is what `rotafor --verify-log` prints.
+        const qsizetype left = lines.size() - kShownFindings - 2;
+        lines = lines.mid(0, kShownFindings) +
+                QStringList{QStringLiteral("……另有 %1 行，"
+                                           "用 rotafor --verify-log "
+                                           "可以看到全部")
+                                .arg(left)} +
+                lines.mid(lines.size() - 2);
+    }
+    services::messageBox(lines.join(QStringLiteral("\r\n")),
+                         verification.holds() ? services::MessageBoxStyle::IconInformation
+                                              : services::MessageBoxStyle::IconExclamation,
+                         QStringLiteral("复核记录"));
 }
 
 void DrawLogWindow::undoLastWin() {
@@ -195,9 +233,15 @@ void DrawLogWindow::undoLastWin() {
         return;
     }
     std::optional<drawlog::Entry> undone;
-    if (const auto error =
-            m_records.undoLastWin(undone, reason->trimmed().toStdString(), &failed)) {
+    if (const auto error = m_records.undoLastWin(undone, reason->trimmed().toStdString(), &failed,
+                                                 last->drawNumber)) {
         reportUndoFailure(error, failed);
+    } else if (!undone) {
+        // A win landed (or an undo was made elsewhere) while the operator was asked.
+        services::messageBox(QStringLiteral("第%1次抽奖已不是最后一次中奖，没有撤销。\r\n"
+                                            "请看过最新的记录后再撤销。")
+                                 .arg(last->drawNumber),
+                             services::MessageBoxStyle::IconExclamation, kCaption);
     }
     reload();
 }

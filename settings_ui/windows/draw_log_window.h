@@ -10,8 +10,9 @@ namespace settings {
 class LoggedDrawRecords;
 }
 
-// "中奖记录": every recorded win and undo, newest first, the wins per prize, an export of the
-// log as CSV or Excel workbook and the undo of the last win.
+// "中奖记录": every recorded win and undo, newest first, the wins per prize, the chain's head
+// (the last line's check value and the number of lines, for a witness to note), an export of
+// the log as CSV or Excel workbook, the undo of the last win and the log's replay (复核记录).
 class DrawLogWindow : public QDialog {
     Q_OBJECT
 
@@ -26,11 +27,14 @@ public:
     void exportLog();
     // Asks, then for an optional reason, then takes back the last win not yet undone.
     void undoLastWin();
+    // Replays the log and shows what was found, as `rotafor --verify-log` prints it.
+    void verifyLog();
 
 private:
     settings::LoggedDrawRecords& m_records;
     QTableWidget* m_table;
     QLabel* m_totals;
+    QLabel* m_chainHead;
 };
 
 }  // namespace rotafor
