@@ -1,5 +1,6 @@
 #include "records/draw_log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -120,10 +121,56 @@ std::error_code lastError() {
     return {errno, std::generic_category()};
 }
 
+// How many bytes at the start of a log decide its encoding.
+constexpr std::size_t kEncodingSample = std::size_t{64} << 10;
+
+// `text` less an unfinished character at its end (a write cut in the middle of one).
+std::string_view withoutCutCharacter(std::string_view text) {
+    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0) == 0xC0) {
+            return text.substr(0, text.size() - back);
+        }
+        if ((byte & 0xC0) != 0x80) {
+            break;
+        }
+    }
+    return text;
+}
+
+std::error_code readAt(int fd, off_t offset, std::size_t length, std::string& bytes) {
+    bytes.resize(length);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + done, length - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return lastError();
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return {};
+}
+
+FileMark markOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size,
+            std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec,
+            std::int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec};
+}
+
 // What has to come before new lines: nothing for an empty file, a line end after a last
 // line that has none (a write cut off by a full disk, an editor), the mark and the header
-// for a new log. `gbk` tells the log's encoding.
-std::error_code inspectEnd(int fd, std::string& before, bool& gbk, const std::string& path) {
+// for a new log. `gbk` tells the log's encoding. Only the log's first bytes and its last
+// one are read, whatever its size; `known` saves even that when the log still has its mark.
+std::error_code inspectEnd(int fd, std::string& before, bool& gbk, bool& asKnown,
+                           const std::optional<LogEnd>& known) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         return lastError();
@@ -134,14 +181,27 @@ std::error_code inspectEnd(int fd, std::string& before, bool& gbk, const std::st
     if (info.st_size == 0) {
         before = std::string(kByteOrderMark) + std::string(kHeader) + "\r\n";
         gbk = false;
+        asKnown = known && known->mark.size == 0;
         return {};
     }
-    std::string content;
-    if (const auto error = io::readRegularFileUntold(path, kFileLimit, content)) {
+    if (known && known->mark == markOf(info)) {
+        asKnown = true;
+        gbk = known->gbk;
+        if (!known->lineEnded) {
+            before = "\r\n";
+        }
+        return {};
+    }
+    std::string head;
+    std::string last;
+    if (auto error = readAt(fd, 0, kEncodingSample, head)) {
         return error;
     }
-    gbk = content.substr(0, kByteOrderMark.size()) != kByteOrderMark && !isValidUtf8(content);
-    if (!content.empty() && content.back() != '\n') {
+    if (auto error = readAt(fd, info.st_size - 1, 1, last)) {
+        return error;
+    }
+    gbk = isGbk(head);
+    if (last != "\n") {
         before = "\r\n";
     }
     return {};
@@ -167,6 +227,34 @@ std::string isoText(const LocalTime& t) {
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);
     return text;
+}
+
+std::optional<FileMark> markOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return markOf(info);
+}
+
+bool isGbk(std::string_view content) {
+    if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        return false;
+    }
+    std::string_view sample = content.substr(0, kEncodingSample);
+    int utf8 = 0;
+    int other = 0;
+    for (size_t end = sample.find('\n'); end != std::string_view::npos; end = sample.find('\n')) {
+        const std::string_view line = sample.substr(0, end);
+        sample.remove_prefix(end + 1);
+        if (std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; })) {
+            ++(isValidUtf8(line) ? utf8 : other);
+        }
+    }
+    if (utf8 + other == 0) {
+        return !isValidUtf8(withoutCutCharacter(sample));
+    }
+    return other > utf8;
 }
 
 std::string formatLine(const Entry& entry) {
@@ -276,10 +364,11 @@ std::optional<Entry> parseLine(std::string_view line) {
 
 ParsedLog parseLog(std::string_view content) {
     ParsedLog log;
+    log.lineEnded = content.empty() || content.back() == '\n';
     std::string decoded;
     if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         content.remove_prefix(kByteOrderMark.size());
-    } else if (!isValidUtf8(content)) {
+    } else if (isGbk(content)) {
         decoded = text::gbkToUtf8(content);
         content = decoded;
         log.gbk = true;
@@ -309,10 +398,28 @@ std::vector<Entry> parse(std::string_view content) {
 }
 
 std::error_code readLog(const std::string& path, ParsedLog& log) {
+    FileMark mark;
+    return readLog(path, log, mark);
+}
+
+std::error_code readLog(const std::string& path, ParsedLog& log, FileMark& mark) {
     log = {};
+    mark = {};
     std::string content;
-    if (const auto error = io::readRegularFileUntold(path, kFileLimit, content)) {
-        return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
+    // A log that changes while it is read is read again: the mark must be that of the bytes.
+    for (int attempt = 0;; ++attempt) {
+        const auto before = markOf(path);
+        if (const auto error = io::readRegularFileUntold(path, kFileLimit, content)) {
+            return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
+        }
+        const auto after = markOf(path);
+        if (before && before == after && static_cast<std::size_t>(after->size) == content.size()) {
+            mark = *after;
+            break;
+        }
+        if (attempt == 3) {
+            break;  // read as it was; the mark matches nothing, so the next use reads again
+        }
     }
     log = parseLog(content);
     return {};
@@ -325,7 +432,51 @@ std::error_code read(const std::string& path, std::vector<Entry>& entries) {
     return error;
 }
 
+std::error_code readTail(const std::string& path, std::size_t length, std::string& tail) {
+    tail.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return lastError();
+    }
+    std::error_code error;
+    struct stat info {};
+    std::string head;
+    if (::fstat(fd, &info) != 0) {
+        error = lastError();
+    } else if (!S_ISREG(info.st_mode)) {
+        error = io::FileRefusal::NotRegularFile;
+    } else {
+        const off_t from = std::max<off_t>(0, info.st_size - static_cast<off_t>(length));
+        error = readAt(fd, 0, kEncodingSample, head);
+        if (!error) {
+            error = readAt(fd, from, length, tail);
+        }
+        if (!error && from > 0) {
+            const size_t lineStart = tail.find('\n');
+            tail.erase(0, lineStart == std::string::npos ? tail.size() : lineStart + 1);
+        }
+    }
+    ::close(fd);
+    if (error) {
+        return error;
+    }
+    if (tail.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        tail.erase(0, kByteOrderMark.size());
+    }
+    if (isGbk(head)) {
+        tail = text::gbkToUtf8(tail);
+    }
+    tail.insert(0, kByteOrderMark);  // UTF-8 now, whatever the log's encoding
+    return {};
+}
+
 std::error_code append(const std::string& path, const std::vector<Entry>& entries) {
+    std::optional<LogEnd> end;
+    return append(path, entries, end);
+}
+
+std::error_code append(const std::string& path, const std::vector<Entry>& entries,
+                       std::optional<LogEnd>& end) {
     if (entries.empty()) {
         return {};
     }
@@ -337,7 +488,9 @@ std::error_code append(const std::string& path, const std::vector<Entry>& entrie
     }
     std::string bytes;
     bool gbk = false;
-    error = inspectEnd(fd, bytes, gbk, path);
+    bool asKnown = false;
+    error = inspectEnd(fd, bytes, gbk, asKnown, end);
+    end.reset();
     if (!error) {
         for (const Entry& entry : entries) {
             const std::string line = formatLine(entry);
@@ -347,6 +500,10 @@ std::error_code append(const std::string& path, const std::vector<Entry>& entrie
     }
     if (!error) {
         error = io::syncFile(fd, path);
+    }
+    struct stat info {};
+    if (!error && asKnown && ::fstat(fd, &info) == 0) {
+        end = LogEnd{markOf(info), gbk, true};
     }
     if (const auto closed = io::closeFile(fd, path); closed && !error) {
         error = closed;

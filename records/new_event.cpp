@@ -7,14 +7,12 @@
 
 #include <sys/stat.h>
 
+#include "framework/io/regular_file.h"
+#include "framework/io/write_steps.h"
 #include "framework/profile/atomic_write.h"
 
 namespace rotafor::drawlog {
 namespace {
-
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
 
 bool exists(const std::string& path) {
     struct stat status {};
@@ -32,12 +30,23 @@ std::string freeArchivePath(const std::string& directory, const LocalTime& now) 
     return path;
 }
 
-void syncDirectory(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+// The new event's log, beside the log until it takes the log's place.
+std::error_code writeFreshLog(const std::string& path) {
+    const std::string content = std::string(kByteOrderMark) + std::string(kHeader) + "\r\n";
+    std::error_code error;
+    const int fd = io::openForWriting(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                                      0644, error);
+    if (fd < 0) {
+        return error;
     }
+    error = io::writeAllBytes(fd, content, path);
+    if (!error) {
+        error = io::syncFile(fd, path);
+    }
+    if (const auto closed = io::closeFile(fd, path); closed && !error) {
+        error = closed;
+    }
+    return error;
 }
 
 }  // namespace
@@ -56,9 +65,16 @@ std::error_code startNewEvent(settings::LoggedDrawRecords& records, const LocalT
     const settings::SettingsStore& store = records.settings();
     const std::string directory = store.dataDirectory();
     const std::string logPath = records.logPath();
+    const std::string freshPath = records.freshLogPath();
 
     if (const auto error = records.reconcile().logError) {
-        return error;
+        // A log too large to be read still takes the lines it lacks before it is put aside.
+        if (error != io::FileRefusal::TooLarge) {
+            return error;
+        }
+        if (const auto unread = records.writeWaitingLinesUnread()) {
+            return unread;
+        }
     }
     std::string results;
     const std::error_code resultsError = profile::readWholeFile(store.resultsPath(), results);
@@ -67,34 +83,52 @@ std::error_code startNewEvent(settings::LoggedDrawRecords& records, const LocalT
         return resultsError;
     }
 
+    // The fresh log is made beside the log first; then ONE write of the results file
+    // switches to the new event (counts 0, and which log is to be put aside under which
+    // name); then the old log is renamed and the fresh one takes its place. A kill before
+    // the switch leaves the old event (the fresh log is removed at the next start), a kill
+    // after it the new one (the next start completes the renames).
+    const auto oldLog = markOf(logPath);
     std::string archivePath;
-    if (exists(logPath)) {
+    if (oldLog) {
         archivePath = freeArchivePath(directory, now);
-        if (::rename(logPath.c_str(), archivePath.c_str()) != 0) {
-            return lastError();
-        }
     }
-    auto putBack = [&] {
-        if (resultsExisted) {
-            profile::writeFileAtomically(store.resultsPath(), results);
-        } else {
-            std::remove(store.resultsPath().c_str());
-        }
-        if (!archivePath.empty()) {
-            ::rename(archivePath.c_str(), logPath.c_str());
-        }
-        syncDirectory(directory);
-    };
-    if (const auto error = records.startAfresh()) {
-        putBack();
+    if (const auto error = writeFreshLog(freshPath)) {
+        ::unlink(freshPath.c_str());
         return error;
     }
-    const std::string freshLog = std::string(kByteOrderMark) + std::string(kHeader) + "\r\n";
-    if (const auto error = profile::writeFileAtomically(logPath, freshLog)) {
-        putBack();
+    const std::string archiveName =
+        archivePath.empty() ? std::string() : archivePath.substr(directory.size() + 1);
+    if (const auto error = records.startAfresh(oldLog.value_or(FileMark{}), archiveName)) {
+        ::unlink(freshPath.c_str());
         return error;
     }
-    syncDirectory(directory);
+    if (const auto error = records.finishNewEvent()) {
+        // Put back what the switch changed, so that the old event goes on whole; what cannot
+        // be put back is completed before the next action.
+        const auto isOldLog = [&oldLog](const std::string& path) {
+            const auto mark = markOf(path);
+            return mark && oldLog && mark->device == oldLog->device && mark->inode == oldLog->inode;
+        };
+        if (!isOldLog(logPath) && (!oldLog || isOldLog(archivePath))) {
+            ::rename(logPath.c_str(), freshPath.c_str());  // the fresh log steps back
+            if (oldLog) {
+                ::rename(archivePath.c_str(), logPath.c_str());
+            }
+        }
+        if (oldLog ? isOldLog(logPath) : !exists(logPath)) {
+            const auto restored =
+                resultsExisted
+                    ? profile::writeFileAtomically(store.resultsPath(), results)
+                    : std::error_code(::unlink(store.resultsPath().c_str()) == 0 ? 0 : errno,
+                                      std::generic_category());
+            if (!restored) {
+                ::unlink(freshPath.c_str());
+            }
+        }
+        (void)io::syncFolder(directory);
+        return error;
+    }
     done.archivePath = archivePath;
     return {};
 }
