@@ -12,6 +12,7 @@ constexpr std::size_t kRecentLines = 16;
 
 void LogState::add(const Entry& entry) {
     lastNumber = std::max(lastNumber, entry.drawNumber);
+    chainHead = entry.check;
     recent.push_back(entry);
     if (recent.size() > kRecentLines) {
         recent.pop_front();
@@ -21,8 +22,9 @@ void LogState::add(const Entry& entry) {
         undoable.clear();
         return;
     }
-    if (entry.slot < 1 || entry.slot > draw::kSlotCount) {
-        return;
+    if ((entry.kind != Kind::Win && entry.kind != Kind::Undo) || entry.slot < 1 ||
+        entry.slot > draw::kSlotCount) {
+        return;  // a settings or link line counts nothing
     }
     if (entry.kind == Kind::Win) {
         ++netWins[static_cast<size_t>(entry.slot - 1)];
@@ -59,7 +61,8 @@ std::optional<Entry> lastUndoable(const LogState& state, const std::vector<Entry
         }
         if (it->kind == Kind::Undo) {
             undone.insert(it->drawNumber);
-        } else if (undone.count(it->drawNumber) == 0 && (slot == 0 || it->slot == slot)) {
+        } else if (it->kind == Kind::Win && undone.count(it->drawNumber) == 0 &&
+                   (slot == 0 || it->slot == slot)) {
             return *it;
         }
     }

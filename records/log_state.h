@@ -12,7 +12,7 @@ namespace rotafor::drawlog {
 
 // What the records need of the draw log, kept line by line so that no action reads the log
 // again: the highest number given, the net wins since the last clearing, the wins an undo
-// can take back, how the log ends, and its last lines for display.
+// can take back, the chain's head, how the log ends, and its last lines for display.
 struct LogState {
     std::int64_t lastNumber = 0;
     std::array<std::int64_t, draw::kSlotCount> netWins{};  // since the last clearing
