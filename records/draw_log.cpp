@@ -610,7 +610,7 @@ std::error_code append(const std::string& path, const std::vector<Entry>& entrie
     }
     std::error_code error;
     const int fd = io::openForWriting(
-        path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644, error);
+        path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644, error);
     if (fd < 0) {
         return error;
     }

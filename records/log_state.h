@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "records/draw_log.h"
@@ -19,6 +20,7 @@ struct LogState {
     std::vector<Entry> undoable;  // wins since the last clearing not yet taken back, in order
     std::deque<Entry> recent;     // the last lines, oldest first
     std::vector<std::size_t> unreadableLines;  // as the log was read whole
+    std::string chainHead;                     // the last line's 校验 (empty when it has none)
     LogEnd end;  // the log's mark once these lines were read or written
     std::size_t size() const { return static_cast<std::size_t>(end.mark.size); }
 

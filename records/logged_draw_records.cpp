@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "framework/io/regular_file.h"
 #include "framework/io/write_steps.h"
 #include "framework/text/numbers.h"
 #include "records/log_times.h"
@@ -78,6 +79,11 @@ void LoggedDrawRecords::readLogState(State& state) const {
         log_ = drawlog::stateOf(parsed, mark);
     }
     state.log = &*log_;
+    if (log_->size() > drawlog::kFileLimit) {
+        // Grown past the bound by this program's own lines: as unreadable as at the next start.
+        state.logError = io::FileRefusal::TooLarge;
+        state.log = &kEmpty;
+    }
 }
 
 std::error_code LoggedDrawRecords::readState(State& state, FailedFile* failed) const {

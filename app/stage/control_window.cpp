@@ -253,14 +253,14 @@ void ControlWindow::fitPrizeTable() {
 }
 
 void ControlWindow::fillLog() {
-    std::vector<drawlog::Entry> entries;
-    if (drawlog::read(m_stage.drawRecords().logPath(), entries)) {
+    // The records keep the log's last lines: a draw never reads the whole log again.
+    const std::vector<drawlog::Entry> entries = m_stage.drawRecords().recentEntries(kLogLines);
+    if (entries.empty()) {
         return;
     }
     m_log->clear();
-    const size_t first = entries.size() > kLogLines ? entries.size() - kLogLines : 0;
-    for (size_t i = first; i < entries.size(); ++i) {
-        m_log->appendPlainText(logLine(entries[i]));
+    for (const drawlog::Entry& entry : entries) {
+        m_log->appendPlainText(logLine(entry));
     }
 }
 
