@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "framework/text/gbk.h"
 #include "records/draw_log.h"
 #include "records/logged_draw_records.h"
 
@@ -73,7 +74,8 @@ public:
             results += "j" + std::to_string(slot + 1) + "=" + std::to_string(counts[slot]) + "\r\n";
         }
         kept += "xh=" + std::to_string(number) + "\r\n";
-        std::ofstream(directory + "/jieguo.a", std::ios::binary) << results << kept;
+        std::ofstream(directory + "/jieguo.a", std::ios::binary)
+            << rotafor::text::utf8ToGbk(results + kept);
     }
     ~Season() { std::filesystem::remove_all(directory); }
 
@@ -120,7 +122,10 @@ void CatchUp(benchmark::State& state) {
         rotafor::settings::LoggedDrawRecords records(store, clock);
         const auto report = records.reconcile();
         if (report.logError || report.linesWrittenLate != waiting) {
-            state.SkipWithError("the waiting lines were not written");
+            const std::string why =
+                "the waiting lines were not written: " + report.logError.message() + ", " +
+                std::to_string(report.linesWrittenLate) + " written";
+            state.SkipWithError(why.c_str());
         }
     }
 }

@@ -10,13 +10,17 @@ constexpr std::size_t kRecentLines = 16;
 
 }  // namespace
 
-void LogState::add(const Entry& entry) {
-    lastNumber = std::max(lastNumber, entry.drawNumber);
-    chainHead = entry.check;
-    recent.push_back(entry);
-    if (recent.size() > kRecentLines) {
+void LogState::add(Entry entry) {
+    if (recent.size() == kRecentLines) {
         recent.pop_front();
     }
+    recent.push_back(entry);
+    count(std::move(entry));
+}
+
+void LogState::count(Entry entry) {
+    lastNumber = std::max(lastNumber, entry.drawNumber);
+    chainHead = entry.check;
     if (entry.kind == Kind::Clear) {
         netWins = {};
         undoable.clear();
@@ -28,7 +32,7 @@ void LogState::add(const Entry& entry) {
     }
     if (entry.kind == Kind::Win) {
         ++netWins[static_cast<size_t>(entry.slot - 1)];
-        undoable.push_back(entry);
+        undoable.push_back(std::move(entry));
         return;
     }
     --netWins[static_cast<size_t>(entry.slot - 1)];
@@ -40,10 +44,12 @@ void LogState::add(const Entry& entry) {
     }
 }
 
-LogState stateOf(const ParsedLog& log, const FileMark& mark) {
+LogState stateOf(ParsedLog&& log, const FileMark& mark) {
     LogState state;
-    for (const Entry& entry : log.entries) {
-        state.add(entry);
+    const size_t shown = std::min(log.entries.size(), kRecentLines);
+    state.recent.assign(log.entries.end() - static_cast<std::ptrdiff_t>(shown), log.entries.end());
+    for (Entry& entry : log.entries) {
+        state.count(std::move(entry));
     }
     state.end.mark = mark;
     state.end.gbk = log.gbk;

@@ -25,11 +25,13 @@ struct LogState {
     std::size_t size() const { return static_cast<std::size_t>(end.mark.size); }
 
     // One line more at the log's end.
-    void add(const Entry& entry);
+    void add(Entry entry);
+    // The same, leaving the last lines for display alone.
+    void count(Entry entry);
 };
 
 // The state of a log read whole.
-LogState stateOf(const ParsedLog& log, const FileMark& mark);
+LogState stateOf(ParsedLog&& log, const FileMark& mark);
 
 // The last win of `slot` (any slot when 0) after the last clearing not yet taken back, in
 // the log of `state` followed by `later` lines.

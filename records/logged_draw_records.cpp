@@ -72,11 +72,14 @@ void LoggedDrawRecords::readLogState(State& state) const {
             keptIds.insert(drawlog::identity(kept));
         }
         for (const drawlog::Entry& entry : parsed.entries) {
+            if (keptIds.empty()) {
+                break;
+            }
             if (const std::string id = drawlog::identity(entry); keptIds.count(id) != 0) {
                 logged_.insert(id);
             }
         }
-        log_ = drawlog::stateOf(parsed, mark);
+        log_ = drawlog::stateOf(std::move(parsed), mark);
     }
     state.log = &*log_;
     if (log_->size() > drawlog::kFileLimit) {
@@ -501,13 +504,17 @@ LogReport LoggedDrawRecords::reconcile() {
     report.unreadableLines = state.log->unreadableLines;
 
     std::vector<drawlog::Entry> lines = state.missing;
-    drawlog::LogState history = *state.log;
+    auto net = state.log->netWins;
     for (drawlog::Entry& line : lines) {
         line.late = true;
-        history.add(line);
+        if (line.kind == drawlog::Kind::Clear) {
+            net = {};
+        } else if ((line.kind == drawlog::Kind::Win || line.kind == drawlog::Kind::Undo) &&
+                   line.slot >= 1 && line.slot <= draw::kSlotCount) {
+            net[static_cast<size_t>(line.slot - 1)] += line.kind == drawlog::Kind::Win ? 1 : -1;
+        }
     }
     const StoredItems results(state.resultsContent);
-    const auto net = history.netWins;
     const draw::DrawMode mode = drawMode();
     const std::string now = drawlog::logTimeText(clock_.now());
     std::int64_t next = state.lastNumber + 1;
@@ -528,11 +535,10 @@ LogReport LoggedDrawRecords::reconcile() {
             drawlog::Entry win{drawlog::Kind::Win, next++, now, slot, mode,
                                std::nullopt,       false,  true};
             name(win);
-            history.add(win);
             lines.push_back(win);
         }
         for (double c = logged; c > count; --c) {
-            const auto win = drawlog::lastUndoable(history, {}, slot);
+            const auto win = drawlog::lastUndoable(*state.log, lines, slot);
             if (!win) {
                 report.slotsNotReconciled.push_back(slot);
                 break;
@@ -540,7 +546,6 @@ LogReport LoggedDrawRecords::reconcile() {
             drawlog::Entry undo{drawlog::Kind::Undo, win->drawNumber, now, slot, mode,
                                 std::nullopt,        win->designated, true};
             name(undo, &*win);
-            history.add(undo);
             lines.push_back(undo);
         }
     }

@@ -306,6 +306,10 @@ void aimAtNewEvent(const std::string& dir, const std::function<void()>& prepare,
                 half ? ++figures.halfWrites : ++figures.kills;
                 continue;  // the old event, whole
             }
+            if (after == before) {
+                fail(context + ": the old counts, but the folder is not the old event's (the log "
+                               "put aside, or a file left)");
+            }
             if (after != Counts{}) {
                 fail(context + ": counts " + describe(before) + "became " + describe(after));
             }
