@@ -5,6 +5,8 @@
 #include "framework/dialogs/notices.h"
 #include "framework/dialogs/write_failure.h"
 #include "framework/files/files.h"
+#include "framework/io/regular_file.h"
+#include "records/draw_log.h"
 
 namespace rotafor {
 namespace {
@@ -21,7 +23,16 @@ void showLater(const QString& text) {
 QString drawLogNotice(const settings::LogReport& report, const std::string& logPath) {
     QStringList paragraphs;
     const QString file = services::displayPath(logPath);
-    if (report.logError && report.logUnreadable) {
+    if (report.logError == io::FileRefusal::TooLarge) {
+        // Such a log is never read again: only a new event puts it aside, with what it lacks.
+        paragraphs << QStringLiteral(
+                          "中奖记录（中奖记录.csv）超过了 %1 MB 的上限，不再读取和写入。每次中奖"
+                          "仍然记入中奖结果（jieguo.a）。请在右键菜单“新活动”开始新的活动："
+                          "这个中奖记录连同未写入的记录（标有“补记”）另存起来，新的中奖记录"
+                          "从头开始。\r\n文件：%2")
+                          .arg(drawlog::kFileLimit >> 20)
+                          .arg(file);
+    } else if (report.logError && report.logUnreadable) {
         paragraphs << QStringLiteral(
                           "中奖记录（中奖记录.csv）无法读出，也就不能写入。每次中奖仍然记入"
                           "中奖结果（jieguo.a），未写入的记录会在这个文件能读写时补记。"
@@ -33,6 +44,14 @@ QString drawLogNotice(const settings::LogReport& report, const std::string& logP
                           "（jieguo.a），未写入的记录会在这个文件能写入时补记。"
                           "\r\n原因：") +
                           writeFailureReason(report.logError) + QStringLiteral("\r\n文件：") + file;
+    }
+    if (report.nearlyFullSize > 0) {
+        paragraphs << QStringLiteral(
+                          "中奖记录（中奖记录.csv）已有 %1 MB，接近 %2 MB 的上限；到了上限就不再"
+                          "写入中奖记录。请尽快在右键菜单“新活动”开始新的活动。\r\n文件：%3")
+                          .arg(report.nearlyFullSize >> 20)
+                          .arg(drawlog::kFileLimit >> 20)
+                          .arg(file);
     }
     if (report.linesWrittenLate > 0) {
         paragraphs << QStringLiteral(

@@ -374,7 +374,15 @@ void DrawControl::finishDraw() {
     m_stage.spinTimer->setPeriod(0);
     slot(m_currentSlot)->setPicture(m_savedPicture);
     m_sound.playWinSound();
-    if (const auto error = m_prizeDraw.recordWin(m_currentSlot)) {
+    if (const auto error = m_prizeDraw.recordWin(m_currentSlot);
+        error == draw::RecordRefusal::NumbersUsedUp) {
+        services::messageBox(
+            QStringLiteral("中奖序号已经用到最大的 999999999999 号，这次中奖（第%1号奖品）"
+                           "未能记入中奖结果，请手工记下！\r\n请在右键菜单“新活动”开始新的"
+                           "活动，序号从 1 重新开始。")
+                .arg(m_currentSlot),
+            services::MessageBoxStyle::IconExclamation, QStringLiteral("Rotafor信息提示"));
+    } else if (error) {
         services::messageBox(
             QStringLiteral("这次中奖（第%1号奖品）未能记入中奖结果，"
                            "请手工记下！\r\n原因：%2\r\n文件：%3")

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 namespace rotafor::draw {
 
@@ -25,6 +26,13 @@ enum class DrawMode {
     Quantity,     // prize numbers are stocks, used up by wins
     Probability,  // prize numbers are weights, every prize goes back
 };
+
+// Why records refuse a win.
+enum class RecordRefusal {
+    NumbersUsedUp = 1,  // the draw numbers reached their highest; a new event starts them anew
+};
+const std::error_category& recordRefusalCategory();
+std::error_code make_error_code(RecordRefusal refusal);
 
 // Where a draw reads its mode, prize numbers and drawn counts and records a win: the
 // settings and results files for real draws, memory for a simulation.
@@ -75,3 +83,6 @@ private:
 };
 
 }  // namespace rotafor::draw
+
+template <>
+struct std::is_error_code_enum<rotafor::draw::RecordRefusal> : std::true_type {};

@@ -1,5 +1,6 @@
 #include "records/draw_log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -123,12 +124,78 @@ std::error_code lastError() {
     return {errno, std::generic_category()};
 }
 
+// How many bytes at the start of a log decide its encoding.
+constexpr std::size_t kEncodingSample = std::size_t{64} << 10;
+
+// `text` less an unfinished character at its end (a write cut in the middle of one).
+std::string_view withoutCutCharacter(std::string_view text) {
+    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0) == 0xC0) {
+            return text.substr(0, text.size() - back);
+        }
+        if ((byte & 0xC0) != 0x80) {
+            break;
+        }
+    }
+    return text;
+}
+
+std::error_code readAt(int fd, off_t offset, std::size_t length, std::string& bytes) {
+    bytes.resize(length);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + done, length - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return lastError();
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return {};
+}
+
+// The whole lines among the last `length` bytes of the open log of `size` bytes, as UTF-8 with
+// the byte order mark in front whatever the log's encoding.
+std::error_code tailAsUtf8(int fd, off_t size, std::size_t length, bool gbk, std::string& tail) {
+    const off_t from = std::max<off_t>(0, size - static_cast<off_t>(length));
+    if (auto error = readAt(fd, from, length, tail)) {
+        return error;
+    }
+    if (from > 0) {
+        const size_t lineStart = tail.find('\n');
+        tail.erase(0, lineStart == std::string::npos ? tail.size() : lineStart + 1);
+    }
+    if (tail.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        tail.erase(0, kByteOrderMark.size());
+    }
+    if (gbk) {
+        tail = text::gbkToUtf8(tail);
+    }
+    tail.insert(0, kByteOrderMark);
+    return {};
+}
+
+FileMark markOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size,
+            std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec,
+            std::int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec};
+}
+
 // What has to come before new lines: nothing for an empty file, a line end after a last
 // line that has none (a write cut off by a full disk, an editor), the mark and the header
 // for a new log. `gbk` tells the log's encoding, `previous` the check value the next line
-// chains from.
+// chains from. Only the log's first bytes and its last lines are read, whatever its size;
+// `known` saves even that when the log still has its mark.
 std::error_code inspectEnd(int fd, std::string& before, bool& gbk, std::string& previous,
-                           const std::string& path) {
+                           bool& asKnown, const std::optional<LogEnd>& known) {
     previous = kChainStart;
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
@@ -140,17 +207,35 @@ std::error_code inspectEnd(int fd, std::string& before, bool& gbk, std::string& 
     if (info.st_size == 0) {
         before = std::string(kByteOrderMark) + std::string(kHeader) + "\r\n";
         gbk = false;
+        asKnown = known && known->mark.size == 0;
         return {};
     }
-    std::string content;
-    if (const auto error = io::readRegularFileUntold(path, kFileLimit, content)) {
+    if (known && known->mark == markOf(info)) {
+        asKnown = true;
+        gbk = known->gbk;
+        previous = known->lastCheck;
+        if (!known->lineEnded) {
+            before = "\r\n";
+        }
+        return {};
+    }
+    std::string head;
+    std::string last;
+    if (auto error = readAt(fd, 0, kEncodingSample, head)) {
         return error;
     }
-    gbk = content.substr(0, kByteOrderMark.size()) != kByteOrderMark && !isValidUtf8(content);
-    if (!content.empty() && content.back() != '\n') {
+    if (auto error = readAt(fd, info.st_size - 1, 1, last)) {
+        return error;
+    }
+    gbk = isGbk(head);
+    if (last != "\n") {
         before = "\r\n";
     }
-    previous = lastCheck(content);
+    std::string tail;
+    if (auto error = tailAsUtf8(fd, info.st_size, kChainSearchLength, gbk, tail)) {
+        return error;
+    }
+    previous = lastCheck(tail);
     return {};
 }
 
@@ -174,6 +259,34 @@ std::string isoText(const LocalTime& t) {
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);
     return text;
+}
+
+std::optional<FileMark> markOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return markOf(info);
+}
+
+bool isGbk(std::string_view content) {
+    if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        return false;
+    }
+    std::string_view sample = content.substr(0, kEncodingSample);
+    int utf8 = 0;
+    int other = 0;
+    for (size_t end = sample.find('\n'); end != std::string_view::npos; end = sample.find('\n')) {
+        const std::string_view line = sample.substr(0, end);
+        sample.remove_prefix(end + 1);
+        if (std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; })) {
+            ++(isValidUtf8(line) ? utf8 : other);
+        }
+    }
+    if (utf8 + other == 0) {
+        return !isValidUtf8(withoutCutCharacter(sample));
+    }
+    return other > utf8;
 }
 
 namespace {
@@ -408,10 +521,11 @@ std::optional<Entry> parseLine(std::string_view line) {
 
 ParsedLog parseLog(std::string_view content) {
     ParsedLog log;
+    log.lineEnded = content.empty() || content.back() == '\n';
     std::string decoded;
     if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         content.remove_prefix(kByteOrderMark.size());
-    } else if (!isValidUtf8(content)) {
+    } else if (isGbk(content)) {
         decoded = text::gbkToUtf8(content);
         content = decoded;
         log.gbk = true;
@@ -477,10 +591,28 @@ std::vector<Entry> parse(std::string_view content) {
 }
 
 std::error_code readLog(const std::string& path, ParsedLog& log) {
+    FileMark mark;
+    return readLog(path, log, mark);
+}
+
+std::error_code readLog(const std::string& path, ParsedLog& log, FileMark& mark) {
     log = {};
+    mark = {};
     std::string content;
-    if (const auto error = io::readRegularFileUntold(path, kFileLimit, content)) {
-        return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
+    // A log that changes while it is read is read again: the mark must be that of the bytes.
+    for (int attempt = 0;; ++attempt) {
+        const auto before = markOf(path);
+        if (const auto error = io::readRegularFileUntold(path, kFileLimit, content)) {
+            return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
+        }
+        const auto after = markOf(path);
+        if (before && before == after && static_cast<std::size_t>(after->size) == content.size()) {
+            mark = *after;
+            break;
+        }
+        if (attempt == 3) {
+            break;  // read as it was; the mark matches nothing, so the next use reads again
+        }
     }
     log = parseLog(content);
     return {};
@@ -493,20 +625,51 @@ std::error_code read(const std::string& path, std::vector<Entry>& entries) {
     return error;
 }
 
+std::error_code readTail(const std::string& path, std::size_t length, std::string& tail) {
+    tail.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return lastError();
+    }
+    std::error_code error;
+    struct stat info {};
+    std::string head;
+    if (::fstat(fd, &info) != 0) {
+        error = lastError();
+    } else if (!S_ISREG(info.st_mode)) {
+        error = io::FileRefusal::NotRegularFile;
+    } else {
+        error = readAt(fd, 0, kEncodingSample, head);
+        if (!error) {
+            error = tailAsUtf8(fd, info.st_size, length, isGbk(head), tail);
+        }
+    }
+    ::close(fd);
+    return error;
+}
+
 std::error_code append(const std::string& path, const std::vector<Entry>& entries) {
+    std::optional<LogEnd> end;
+    return append(path, entries, end);
+}
+
+std::error_code append(const std::string& path, const std::vector<Entry>& entries,
+                       std::optional<LogEnd>& end) {
     if (entries.empty()) {
         return {};
     }
     std::error_code error;
     const int fd = io::openForWriting(
-        path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644, error);
+        path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644, error);
     if (fd < 0) {
         return error;
     }
     std::string bytes;
     bool gbk = false;
     std::string previous;
-    error = inspectEnd(fd, bytes, gbk, previous, path);
+    bool asKnown = false;
+    error = inspectEnd(fd, bytes, gbk, previous, asKnown, end);
+    end.reset();
     if (!error) {
         for (Entry entry : entries) {
             // A new log's first line chains from the archive's last line, not from this log.
@@ -521,6 +684,10 @@ std::error_code append(const std::string& path, const std::vector<Entry>& entrie
     }
     if (!error) {
         error = io::syncFile(fd, path);
+    }
+    struct stat info {};
+    if (!error && asKnown && ::fstat(fd, &info) == 0) {
+        end = LogEnd{markOf(info), gbk, true, previous};
     }
     if (const auto closed = io::closeFile(fd, path); closed && !error) {
         error = closed;

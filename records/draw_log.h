@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "draw/candidate_list.h"
 #include "draw/draw_records.h"
 #include "records/log_check.h"
@@ -46,8 +48,11 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 inline constexpr std::string_view kHeader =
     "序号,时间,奖项,方式,剩余数量,指定结果,记录,补记,奖品名称,奖品价值,原因,种子,奖项数量表,位置,"
     "校验";
-// No log of real events comes near this size.
+// The log is read whole at start-up and when it was changed by others; beyond this size it
+// is no longer read (a season of draws stays far below it). From kFileNearlyFull on the
+// operator is asked to start a new event.
 inline constexpr std::size_t kFileLimit = std::size_t{64} << 20;
+inline constexpr std::size_t kFileNearlyFull = kFileLimit / 10 * 9;
 // Draw numbers above this are not believed: numbering never comes near a wrap.
 inline constexpr std::int64_t kMaxDrawNumber = 999'999'999'999;
 
@@ -118,11 +123,30 @@ std::string identity(const Entry& entry);
 // The entry of one line (without its line end), or nothing when it is not one.
 std::optional<Entry> parseLine(std::string_view line);
 
+// Which file the log is and how far it reaches: a log changed by anyone but this program
+// (appended, cut, edited, replaced) no longer has the mark it had.
+struct FileMark {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    friend bool operator==(const FileMark&, const FileMark&) = default;
+};
+// The mark of the file at `path` (links followed, as the log is opened), or nothing.
+std::optional<FileMark> markOf(const std::string& path);
+
+// Whether a log's bytes are GBK: not when it starts with the byte order mark; else the
+// lines that are whole (they have their line end) and not plain ASCII among its first
+// 64 KiB decide, by most; a last line cut in the middle of a character decides nothing.
+bool isGbk(std::string_view content);
+
 struct ParsedLog {
     std::vector<Entry> entries;
     // 1-based numbers of the lines that are neither entries, the header nor empty.
     std::vector<std::size_t> unreadableLines;
-    bool gbk = false;  // the content was not UTF-8 and was read as GBK
+    bool gbk = false;       // the content was not UTF-8 and was read as GBK
+    bool lineEnded = true;  // the content is empty or its last line has its line end
 };
 // The entries of a log's content (UTF-8 with or without a byte order mark, or GBK).
 ParsedLog parseLog(std::string_view content);
@@ -136,12 +160,36 @@ std::string lastCheck(std::string_view content);
 // Reads the log; a missing log is an empty one. Nothing is told to the ignored-file
 // listener: the caller tells what the log's state means.
 std::error_code readLog(const std::string& path, ParsedLog& log);
+// The same, with the mark of the file as read.
+std::error_code readLog(const std::string& path, ParsedLog& log, FileMark& mark);
 std::error_code read(const std::string& path, std::vector<Entry>& entries);
+
+// The whole lines among the last `length` bytes of the log, as UTF-8 with the byte order
+// mark in front whatever the log's encoding (parseLog reads them so); for a log too large to
+// be read whole.
+std::error_code readTail(const std::string& path, std::size_t length, std::string& tail);
+// How far back from its end a log is read for the check value its next line chains from:
+// many lines, however long they are.
+inline constexpr std::size_t kChainSearchLength = std::size_t{64} << 10;
+
+// How the log at `mark` ends, as the caller knows it from its own reading and writing.
+struct LogEnd {
+    FileMark mark;
+    bool gbk = false;
+    bool lineEnded = true;                             // the last line has its line end
+    std::string lastCheck = std::string(kChainStart);  // what the next line chains from
+};
 
 // Appends the lines to the log at `path` in the log's own encoding (a missing or empty log
 // first gets the mark and the header; a last line without its line end gets one first) and
 // waits until they are on the disk. Each line gets its check value chained from the line
-// before it, but a 接续 line that has one keeps it.
+// before it, but a 接续 line that has one keeps it. Where the log still has the mark of `end`,
+// its end is taken from there; else its first bytes and its last lines are read, whatever its
+// size.
+// Afterwards `end` holds the log's end once the lines are on the disk, or nothing when the
+// log was not as `end` said or the lines may not all be there.
+std::error_code append(const std::string& path, const std::vector<Entry>& entries,
+                       std::optional<LogEnd>& end);
 std::error_code append(const std::string& path, const std::vector<Entry>& entries);
 std::error_code append(const std::string& path, const Entry& entry);
 

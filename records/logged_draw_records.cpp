@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unistd.h>
 
+#include <sys/stat.h>
+
+#include "framework/io/regular_file.h"
+#include "framework/io/write_steps.h"
 #include "framework/text/numbers.h"
 #include "records/log_times.h"
 
@@ -14,8 +19,12 @@ namespace {
 constexpr std::string_view kKeptSection = "zjjl";
 // The last draw number given, so that numbers go on when the log is lost or unreadable.
 constexpr std::string_view kLastNumberKey = "xh";
+// The switch of a new event under way: "device:inode:archive name" of the old log.
+constexpr std::string_view kNewEventKey = "xhd";
 // More differing wins than this between the log and the counts are told, not written.
 constexpr double kMaxLinesToReconcile = 10000;
+// How much of a log too large to be read is read from its end.
+constexpr std::size_t kTailRead = std::size_t{4} << 20;
 
 std::string withoutLineEnd(std::string line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
@@ -26,21 +35,6 @@ std::string withoutLineEnd(std::string line) {
 
 const Key& countKey(int slot) {
     return keys::kWinCounts[static_cast<size_t>(slot - 1)];
-}
-
-// The last win of `slot` (any slot when 0) after the last clearing not yet taken back.
-std::optional<drawlog::Entry> lastUndoableOf(const std::vector<drawlog::Entry>& history, int slot) {
-    std::set<std::int64_t> undone;
-    for (auto it = history.rbegin(); it != history.rend() && it->kind != drawlog::Kind::Clear;
-         ++it) {
-        if (it->kind == drawlog::Kind::Undo) {
-            undone.insert(it->drawNumber);
-        } else if (it->kind == drawlog::Kind::Win && undone.count(it->drawNumber) == 0 &&
-                   (slot == 0 || it->slot == slot)) {
-            return *it;
-        }
-    }
-    return std::nullopt;
 }
 
 // Lines written later than their time say so (补记); a new log's first line stays as it was
@@ -55,17 +49,52 @@ void markLate(std::vector<drawlog::Entry>& lines) {
 
 struct LoggedDrawRecords::State {
     std::string resultsContent;
-    drawlog::ParsedLog log;
+    const drawlog::LogState* log = nullptr;  // what is known of the log (empty when unreadable)
     std::error_code logError;
-    std::set<std::string> inLog;          // identities of the log's entries
     std::vector<drawlog::Entry> kept;     // lines kept in the results file
     std::vector<drawlog::Entry> missing;  // those the log does not have (all when unreadable)
-    std::vector<drawlog::Entry> history;  // the log's entries and then the missing ones
+    std::vector<std::string> dropped;     // keys of the kept section to drop: lines the log
+                                          // holds, and keys that are no lines of this program
     std::int64_t lastNumber = 0;
 };
 
 std::string LoggedDrawRecords::logPath() const {
     return store_.dataDirectory() + "/" + std::string(drawlog::kFileName);
+}
+
+void LoggedDrawRecords::readLogState(State& state) const {
+    static const drawlog::LogState kEmpty;
+    const drawlog::FileMark now = drawlog::markOf(logPath()).value_or(drawlog::FileMark{});
+    if (!log_ || log_->end.mark != now) {
+        log_.reset();
+        logged_.clear();
+        drawlog::ParsedLog parsed;
+        drawlog::FileMark mark;
+        state.logError = drawlog::readLog(logPath(), parsed, mark);
+        if (state.logError) {
+            state.log = &kEmpty;
+            return;
+        }
+        std::set<std::string> keptIds;
+        for (const drawlog::Entry& kept : state.kept) {
+            keptIds.insert(drawlog::identity(kept));
+        }
+        for (const drawlog::Entry& entry : parsed.entries) {
+            if (keptIds.empty()) {
+                break;
+            }
+            if (const std::string id = drawlog::identity(entry); keptIds.count(id) != 0) {
+                logged_.insert(id);
+            }
+        }
+        log_ = drawlog::stateOf(std::move(parsed), mark);
+    }
+    state.log = &*log_;
+    if (log_->size() > drawlog::kFileLimit) {
+        // Grown past the bound by this program's own lines: as unreadable as at the next start.
+        state.logError = io::FileRefusal::TooLarge;
+        state.log = &kEmpty;
+    }
 }
 
 std::error_code LoggedDrawRecords::readState(State& state, FailedFile* failed) const {
@@ -75,12 +104,18 @@ std::error_code LoggedDrawRecords::readState(State& state, FailedFile* failed) c
         }
         return error;
     }
-    state.logError = drawlog::readLog(logPath(), state.log);
-    if (state.logError && failed != nullptr) {
-        *failed = {logPath(), true};
-    }
-    for (const drawlog::Entry& entry : state.log.entries) {
-        state.inLog.insert(drawlog::identity(entry));
+    if (StoredItems(state.resultsContent).find(kKeptSection, kNewEventKey)) {
+        // A new event's switch is under way: no action goes to the old log.
+        auto error = finishNewEvent();
+        if (!error) {
+            error = store_.readResults(state.resultsContent);
+        }
+        if (error) {
+            if (failed != nullptr) {
+                *failed = {logPath(), false};
+            }
+            return error;
+        }
     }
     const StoredItems results(state.resultsContent);
     for (const auto& [key, value] : results.section(kKeptSection)) {
@@ -95,16 +130,27 @@ std::error_code LoggedDrawRecords::readState(State& state, FailedFile* failed) c
         }
         auto entry = drawlog::parseLine(value);
         if (!entry || drawlog::identity(*entry) != key) {
+            state.dropped.push_back(key);
             continue;
         }
-        state.kept.push_back(*entry);
-        if (state.logError || state.inLog.count(key) == 0) {
-            state.missing.push_back(std::move(*entry));
+        state.kept.push_back(std::move(*entry));
+    }
+    readLogState(state);
+    if (state.logError && failed != nullptr) {
+        *failed = {logPath(), true};
+    }
+    for (const drawlog::Entry& kept : state.kept) {
+        const std::string id = drawlog::identity(kept);
+        if (state.logError || logged_.count(id) == 0) {
+            state.missing.push_back(kept);
+        } else {
+            state.dropped.push_back(id);
         }
     }
-    state.history = state.log.entries;
-    state.history.insert(state.history.end(), state.missing.begin(), state.missing.end());
-    state.lastNumber = std::max(state.lastNumber, drawlog::nextDrawNumber(state.history) - 1);
+    state.lastNumber = std::max(state.lastNumber, state.log->lastNumber);
+    for (const drawlog::Entry& line : state.missing) {
+        state.lastNumber = std::max(state.lastNumber, line.drawNumber);
+    }
     return {};
 }
 
@@ -116,11 +162,13 @@ std::error_code LoggedDrawRecords::commit(
     const auto error = store_.editResults([&](const StoredItems& now) {
         std::vector<ItemEdit> edits;
         countEdits(now, edits);
-        if (!state.logError) {
-            for (const drawlog::Entry& kept : state.kept) {
-                if (state.inLog.count(drawlog::identity(kept)) != 0) {
-                    edits.push_back({section, drawlog::identity(kept), std::nullopt});
-                }
+        // Lines the log holds leave the section all at once: it is written anew with what
+        // it still keeps, never rewritten once per line.
+        if (!state.logError && !state.dropped.empty()) {
+            edits.push_back({section, {}, std::nullopt});
+            for (const drawlog::Entry& line : state.missing) {
+                edits.push_back(
+                    {section, drawlog::identity(line), withoutLineEnd(drawlog::formatLine(line))});
             }
         }
         const std::int64_t last = std::max(state.lastNumber, entry.drawNumber);
@@ -140,6 +188,31 @@ std::error_code LoggedDrawRecords::commit(
     return error;
 }
 
+std::error_code LoggedDrawRecords::appendLines(const std::vector<drawlog::Entry>& lines) {
+    std::optional<drawlog::LogEnd> end;
+    if (log_) {
+        end = log_->end;
+    }
+    const auto error = drawlog::append(logPath(), lines, end);
+    if (error || !end || !log_) {
+        log_.reset();  // read whole at the next action
+        return error;
+    }
+    for (const drawlog::Entry& line : lines) {
+        log_->add(line);
+        logged_.insert(drawlog::identity(line));
+    }
+    log_->end = *end;
+    log_->chainHead = end->lastCheck;
+    if (log_->size() >= drawlog::kFileNearlyFull && !nearlyFullTold_ && listener_) {
+        nearlyFullTold_ = true;
+        LogReport report;
+        report.nearlyFullSize = log_->size();
+        listener_(report);
+    }
+    return {};
+}
+
 void LoggedDrawRecords::writeToLog(const State& state, const std::optional<drawlog::Entry>& entry) {
     std::error_code error = state.logError;
     if (!error) {
@@ -148,7 +221,7 @@ void LoggedDrawRecords::writeToLog(const State& state, const std::optional<drawl
         if (entry) {
             lines.push_back(*entry);
         }
-        error = drawlog::append(logPath(), lines);
+        error = appendLines(lines);
     }
     if (!error) {
         logFailureTold_ = false;
@@ -173,27 +246,140 @@ void LoggedDrawRecords::name(drawlog::Entry& entry, const drawlog::Entry* win) c
     entry.prizeValue = store_.prizeValue(entry.slot);
 }
 
-std::error_code LoggedDrawRecords::startAfresh(const drawlog::Entry& link) {
+std::string LoggedDrawRecords::freshLogPath() const {
+    return logPath() + ".new";
+}
+
+std::error_code LoggedDrawRecords::startAfresh(const drawlog::FileMark& oldLog,
+                                               const std::string& archiveName) {
     const std::string section(kKeptSection);
-    const std::string id = drawlog::identity(link);
-    const auto error = store_.editResults([&](const StoredItems& now) {
+    const std::string change =
+        std::to_string(oldLog.device) + ":" + std::to_string(oldLog.inode) + ":" + archiveName;
+    auto error = store_.editResults([&](const StoredItems&) {
         std::vector<ItemEdit> edits;
         for (const Key& key : keys::kWinCounts) {
             edits.push_back({std::string(key.section), std::string(key.name), "0"});
         }
-        for (const auto& [key, value] : now.section(kKeptSection)) {
-            edits.push_back({section, key, std::nullopt});
-        }
-        edits.push_back({section, id, withoutLineEnd(drawlog::formatLine(link))});
+        edits.push_back({section, {}, std::nullopt});
+        edits.push_back({section, std::string(kNewEventKey), change});
         return edits;
     });
-    // A write that reports a failure after its replacement took place has started the new
-    // event all the same: only what the file holds now tells.
     std::string content;
-    if (error && !store_.readResults(content) && StoredItems(content).find(section, id)) {
+    if (error && !store_.readResults(content) &&
+        StoredItems(content).find(section, kNewEventKey) == change) {
+        error = {};  // the replacement took place all the same
+    }
+    log_.reset();
+    return error;
+}
+
+std::error_code LoggedDrawRecords::finishNewEvent() const {
+    std::string content;
+    if (const auto error = store_.readResults(content)) {
+        return error;
+    }
+    const std::string fresh = freshLogPath();
+    const auto change = StoredItems(content).find(kKeptSection, kNewEventKey);
+    if (!change) {
+        ::unlink(fresh.c_str());  // a new event that never began
         return {};
     }
-    return error;
+    log_.reset();
+    // "device:inode:archive name" of the old log
+    const size_t first = change->find(':');
+    const size_t second = change->find(':', first == std::string::npos ? 0 : first + 1);
+    if (second == std::string::npos) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    const std::string name = change->substr(second + 1);
+    const auto now = drawlog::markOf(logPath());
+    if (now && !name.empty() && std::to_string(now->device) == change->substr(0, first) &&
+        std::to_string(now->inode) == change->substr(first + 1, second - first - 1)) {
+        if (const auto error = io::renameFile(logPath(), store_.dataDirectory() + "/" + name)) {
+            return error;
+        }
+    }
+    struct stat status {};
+    if (::lstat(logPath().c_str(), &status) != 0 && ::lstat(fresh.c_str(), &status) == 0) {
+        if (const auto error = io::renameFile(fresh, logPath())) {
+            return error;
+        }
+    } else {
+        ::unlink(fresh.c_str());  // the new log took its place already
+    }
+    if (const auto error = io::syncFolder(store_.dataDirectory())) {
+        return error;
+    }
+    return store_.editResults([](const StoredItems&) {
+        return std::vector<ItemEdit>{
+            {std::string(kKeptSection), std::string(kNewEventKey), std::nullopt}};
+    });
+}
+
+std::error_code LoggedDrawRecords::writeWaitingLinesUnread() {
+    State state;
+    if (const auto error = readState(state)) {
+        return error;
+    }
+    if (state.kept.empty()) {
+        return {};
+    }
+    // The lines of the last append stand at the log's end when a kill came before the results
+    // file dropped them: those found there are not written again.
+    std::set<std::string> atTheEnd;
+    std::string tail;
+    if (const auto error = drawlog::readTail(logPath(), kTailRead, tail)) {
+        return error;
+    }
+    for (const drawlog::Entry& entry : drawlog::parseLog(tail).entries) {
+        atTheEnd.insert(drawlog::identity(entry));
+    }
+    std::vector<drawlog::Entry> lines;
+    for (drawlog::Entry line : state.kept) {
+        if (atTheEnd.count(drawlog::identity(line)) == 0) {
+            line.late = true;
+            lines.push_back(std::move(line));
+        }
+    }
+    if (const auto error = drawlog::append(logPath(), lines)) {
+        return error;
+    }
+    const std::string section(kKeptSection);
+    return store_.editResults([&](const StoredItems&) {
+        return std::vector<ItemEdit>{
+            {section, {}, std::nullopt},
+            {section, std::string(kLastNumberKey), std::to_string(state.lastNumber)}};
+    });
+}
+
+std::vector<drawlog::Entry> LoggedDrawRecords::recentEntries(std::size_t count) const {
+    State state;
+    if (readState(state) || state.logError) {
+        return {};
+    }
+    std::vector<drawlog::Entry> recent(state.log->recent.begin(), state.log->recent.end());
+    for (drawlog::Entry line : state.missing) {
+        line.late = true;
+        recent.push_back(std::move(line));
+    }
+    if (recent.size() > count) {
+        recent.erase(recent.begin(), recent.end() - static_cast<std::ptrdiff_t>(count));
+    }
+    return recent;
+}
+
+std::error_code LoggedDrawRecords::chainHead(drawlog::ChainHead& head) const {
+    head = {};
+    State state;
+    if (const auto error = readState(state)) {
+        return error;
+    }
+    if (state.logError) {
+        return state.logError;
+    }
+    head.check = state.log->chainHead;
+    head.lines = state.log->entries;
+    return {};
 }
 
 std::optional<std::int64_t> LoggedDrawRecords::stockAfter(int slot, draw::DrawMode mode,
@@ -225,6 +411,9 @@ std::error_code LoggedDrawRecords::recordWin(int slot, const draw::DrawnWin& how
     State state;
     if (const auto error = readState(state)) {
         return error;
+    }
+    if (state.lastNumber >= drawlog::kMaxDrawNumber) {
+        return draw::RecordRefusal::NumbersUsedUp;
     }
     const Key& key = countKey(slot);
     const double count = text::toNumber(StoredItems(state.resultsContent).value(key)) + 1;
@@ -265,7 +454,7 @@ std::error_code LoggedDrawRecords::undoLastWin(std::optional<drawlog::Entry>& un
     if (state.logError) {
         return state.logError;  // which win was the last is not known
     }
-    const auto win = lastUndoableOf(state.history, 0);
+    const auto win = drawlog::lastUndoable(*state.log, state.missing);
     if (!win || (confirmed && win->drawNumber != *confirmed)) {
         return {};
     }
@@ -308,7 +497,7 @@ std::error_code LoggedDrawRecords::lastUndoable(std::optional<drawlog::Entry>& w
     if (state.logError) {
         return state.logError;
     }
-    win = lastUndoableOf(state.history, 0);
+    win = drawlog::lastUndoable(*state.log, state.missing);
     return {};
 }
 
@@ -364,6 +553,10 @@ draw::PrizeTable LoggedDrawRecords::storedTable() const {
 
 LogReport LoggedDrawRecords::reconcile() {
     LogReport report;
+    if (const auto error = finishNewEvent()) {
+        report.logError = error;  // the log could not be put aside for the new event
+        return report;
+    }
     State state;
     if (readState(state)) {
         return report;  // an unreadable results file is told where it is read
@@ -374,13 +567,20 @@ LogReport LoggedDrawRecords::reconcile() {
         logFailureTold_ = true;
         return report;
     }
-    report.unreadableLines = state.log.unreadableLines;
+    report.unreadableLines = state.log->unreadableLines;
 
     std::vector<drawlog::Entry> lines = state.missing;
     markLate(lines);
-    std::vector<drawlog::Entry> history = state.history;
+    auto net = state.log->netWins;
+    for (const drawlog::Entry& line : lines) {
+        if (line.kind == drawlog::Kind::Clear) {
+            net = {};
+        } else if ((line.kind == drawlog::Kind::Win || line.kind == drawlog::Kind::Undo) &&
+                   line.slot >= 1 && line.slot <= draw::kSlotCount) {
+            net[static_cast<size_t>(line.slot - 1)] += line.kind == drawlog::Kind::Win ? 1 : -1;
+        }
+    }
     const StoredItems results(state.resultsContent);
-    const auto net = drawlog::netWins(history);
     const draw::DrawMode mode = drawMode();
     const std::string now = drawlog::logTimeText(clock_.now());
     std::int64_t next = state.lastNumber + 1;
@@ -391,7 +591,9 @@ LogReport LoggedDrawRecords::reconcile() {
             continue;
         }
         if (!(count >= 0 && count == std::floor(count) &&
-              std::fabs(count - logged) <= kMaxLinesToReconcile)) {
+              std::fabs(count - logged) <= kMaxLinesToReconcile &&
+              (count < logged || static_cast<double>(next - 1) + (count - logged) <=
+                                     static_cast<double>(drawlog::kMaxDrawNumber)))) {
             report.slotsNotReconciled.push_back(slot);
             continue;
         }
@@ -399,11 +601,10 @@ LogReport LoggedDrawRecords::reconcile() {
             drawlog::Entry win{drawlog::Kind::Win, next++, now, slot, mode,
                                std::nullopt,       false,  true};
             name(win);
-            history.push_back(win);
             lines.push_back(win);
         }
         for (double c = logged; c > count; --c) {
-            const auto win = lastUndoableOf(history, slot);
+            const auto win = drawlog::lastUndoable(*state.log, lines, slot);
             if (!win) {
                 report.slotsNotReconciled.push_back(slot);
                 break;
@@ -411,26 +612,27 @@ LogReport LoggedDrawRecords::reconcile() {
             drawlog::Entry undo{drawlog::Kind::Undo, win->drawNumber, now, slot, mode,
                                 std::nullopt,        win->designated, true};
             name(undo, &*win);
-            history.push_back(undo);
             lines.push_back(undo);
         }
     }
-    if (const auto error = drawlog::append(logPath(), lines)) {
+    if (const auto error = appendLines(lines)) {
         report.logError = error;
         logFailureTold_ = true;
         return report;
     }
     report.linesWrittenLate = lines.size();
-    if (!state.kept.empty() || next - 1 > state.lastNumber) {
+    if (!state.kept.empty() || !state.dropped.empty() || next - 1 > state.lastNumber) {
+        // Every kept line is in the log now: the section is written anew in one write.
         const std::string section(kKeptSection);
         (void)store_.editResults([&](const StoredItems&) {
-            std::vector<ItemEdit> edits;
-            for (const drawlog::Entry& kept : state.kept) {
-                edits.push_back({section, drawlog::identity(kept), std::nullopt});
-            }
-            edits.push_back({section, std::string(kLastNumberKey), std::to_string(next - 1)});
-            return edits;
+            return std::vector<ItemEdit>{
+                {section, {}, std::nullopt},
+                {section, std::string(kLastNumberKey), std::to_string(next - 1)}};
         });
+    }
+    if (log_ && log_->size() >= drawlog::kFileNearlyFull) {
+        report.nearlyFullSize = log_->size();
+        nearlyFullTold_ = true;
     }
     return report;
 }

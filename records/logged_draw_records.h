@@ -2,11 +2,14 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "records/draw_log.h"
+#include "records/log_state.h"
+#include "records/log_verifier.h"
 #include "records/settings_store.h"
 
 namespace rotafor::settings {
@@ -18,9 +21,10 @@ struct LogReport {
     std::size_t linesWrittenLate = 0;          // lines written now marked 补记
     std::vector<std::size_t> unreadableLines;  // 1-based lines of the log that are no entries
     std::vector<int> slotsNotReconciled;       // counts in jieguo.a the log could not be matched to
+    std::size_t nearlyFullSize = 0;  // the log's size once it reached drawlog::kFileNearlyFull
     bool worthTelling() const {
         return logError || linesWrittenLate > 0 || !unreadableLines.empty() ||
-               !slotsNotReconciled.empty();
+               !slotsNotReconciled.empty() || nearlyFullSize > 0;
     }
 };
 
@@ -41,6 +45,11 @@ struct FailedFile {
 // dropped from `jieguo.a` by the next write. So whenever the program stops, the counts and
 // the log agree after the next start: for every prize, wins less undos since the last
 // clearing in the log equal its count, and no action is written or applied twice.
+//
+// The log is read whole once (at the first action, the start-up's reconciliation); after that
+// each action keeps what it needs of the log (drawlog::LogState) up to date with the lines it
+// appends, so that a draw costs the same whatever the log's length. A log changed by anyone
+// else no longer has the mark this program left on it, and is read whole again.
 class LoggedDrawRecords final : public draw::DrawRecords {
 public:
     LoggedDrawRecords(const SettingsStore& store, drawlog::WallClock& clock)
@@ -56,7 +65,8 @@ public:
     std::array<double, draw::kSlotCount> drawnCounts() const override { return store_.winCounts(); }
     std::error_code addWin(int slot) override { return recordWin(slot, false); }
     // An error means the count did not change; a log that does not take the line is told
-    // to the listener instead.
+    // to the listener instead. Past drawlog::kMaxDrawNumber a win is refused with
+    // draw::RecordRefusal::NumbersUsedUp: numbers are never given twice.
     std::error_code recordWin(int slot, bool designated) override;
     // The same, the line keeping how the win was drawn (seed, table, position).
     std::error_code recordDrawnWin(int slot, const draw::DrawnWin& how) override;
@@ -85,14 +95,31 @@ public:
     // The stored prize numbers as the draw takes them (whole numbers).
     draw::PrizeTable storedTable() const;
 
-    // For a new event, once its old log has been put aside: "0" into every count, nothing
-    // kept for the old log (neither lines nor the last draw number) and the new log's first
-    // line `link` kept until the log has it, in one write; no line is logged.
-    std::error_code startAfresh(const drawlog::Entry& link);
+    // The new event's switch (see drawlog::startNewEvent): "0" into every count, nothing kept
+    // for the old log (neither lines nor the last draw number) and the switch itself, in one
+    // write. From then on the new event stands: the log at `oldLog`, when it is still there,
+    // becomes `archiveName` and `freshLog` (a file beside the log) takes its place, by
+    // finishNewEvent(), here or at the next start.
+    std::error_code startAfresh(const drawlog::FileMark& oldLog, const std::string& archiveName);
+    // The path of the new event's log until it takes the log's place.
+    std::string freshLogPath() const;
+    // Completes a switch to a new event that is under way; removes a fresh log whose switch
+    // never began. Every action does this first.
+    std::error_code finishNewEvent() const;
+
+    // When the log is too large to be read: appends the lines it lacks from the results file,
+    // marked 补记, without reading more of it than its end.
+    std::error_code writeWaitingLinesUnread();
 
     // At start-up: writes what the log still lacks, then matches the log to the counts
     // (lines marked 补记 for the difference).
     LogReport reconcile();
+
+    // The last `count` entries of the log (and the lines it still lacks), oldest first;
+    // nothing when the log cannot be read.
+    std::vector<drawlog::Entry> recentEntries(std::size_t count) const;
+    // The log's chain head and number of lines, from what the records keep of the log.
+    std::error_code chainHead(drawlog::ChainHead& head) const;
 
     // Hears, once until the log takes a line again, that the log did not take one.
     void setLogListener(std::function<void(const LogReport&)> listener) {
@@ -108,6 +135,11 @@ private:
         const std::function<void(const StoredItems&, std::vector<ItemEdit>&)>& countEdits) const;
     // Appends what the log lacks and then `entry`; tells the listener when it fails.
     void writeToLog(const State& state, const std::optional<drawlog::Entry>& entry);
+    // The log's state, from memory while the log has the mark this program left on it, else
+    // read whole; fills state.log, state.logError and which kept lines the log holds.
+    void readLogState(State& state) const;
+    // Appends the lines and keeps what is known of the log up to date with them.
+    std::error_code appendLines(const std::vector<drawlog::Entry>& lines);
     std::optional<std::int64_t> stockAfter(int slot, draw::DrawMode mode, double count) const;
     std::error_code recordWin(int slot, const draw::DrawnWin& how, bool drawn);
     // The prize's name and value as they are now, or those of the win an undo takes back.
@@ -117,6 +149,11 @@ private:
     drawlog::WallClock& clock_;
     std::function<void(const LogReport&)> listener_;
     bool logFailureTold_ = false;
+    bool nearlyFullTold_ = false;
+    // What is known of the log between actions; empty until it is read.
+    mutable std::optional<drawlog::LogState> log_;
+    // Identities of lines the log holds among those the results file may still keep.
+    mutable std::set<std::string> logged_;
 };
 
 }  // namespace rotafor::settings

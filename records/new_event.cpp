@@ -31,12 +31,25 @@ std::string freeArchivePath(const std::string& directory, const LocalTime& now) 
     return path;
 }
 
-void syncDirectory(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+// The new event's log, beside the log until it takes the log's place.
+// Its first line is `link`.
+std::error_code writeFreshLog(const std::string& path, const Entry& link) {
+    const std::string content =
+        std::string(kByteOrderMark) + std::string(kHeader) + "\r\n" + formatLine(link);
+    std::error_code error;
+    const int fd = io::openForWriting(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                                      0644, error);
+    if (fd < 0) {
+        return error;
     }
+    error = io::writeAllBytes(fd, content, path);
+    if (!error) {
+        error = io::syncFile(fd, path);
+    }
+    if (const auto closed = io::closeFile(fd, path); closed && !error) {
+        error = closed;
+    }
+    return error;
 }
 
 }  // namespace
@@ -55,41 +68,87 @@ std::error_code startNewEvent(settings::LoggedDrawRecords& records, const LocalT
     const settings::SettingsStore& store = records.settings();
     const std::string directory = store.dataDirectory();
     const std::string logPath = records.logPath();
+    const std::string freshPath = records.freshLogPath();
 
     if (const auto error = records.reconcile().logError) {
-        return error;
+        // A log too large to be read still takes the lines it lacks before it is put aside.
+        if (error != io::FileRefusal::TooLarge) {
+            return error;
+        }
+        if (const auto unread = records.writeWaitingLinesUnread()) {
+            return unread;
+        }
     }
+    std::string results;
+    const std::error_code resultsError = profile::readWholeFile(store.resultsPath(), results);
+    const bool resultsExisted = !resultsError;
+    if (resultsError && resultsError != std::errc::no_such_file_or_directory) {
+        return resultsError;
+    }
+
+    // The fresh log is made beside the log first, starting with the 接续 line that chains from
+    // the old log's last line; then ONE write of the results file switches to the new event
+    // (counts 0, and which log is to be put aside under which name); then the old log is
+    // renamed and the fresh one takes its place. A kill before the switch leaves the old event
+    // (the fresh log is removed at the next start), a kill after it the new one (the next
+    // start completes the renames).
+    const auto oldLog = markOf(logPath);
+    std::string archivePath;
     Entry link;
     link.kind = Kind::Link;
     link.time = logTimeText(now);
     std::string previous(kChainStart);
-    std::string archivePath;
-    if (exists(logPath)) {
-        std::string old;
-        if (const auto error = io::readRegularFileUntold(logPath, kFileLimit, old)) {
-            return error;
-        }
-        previous = lastCheck(old);
+    if (oldLog) {
         archivePath = freeArchivePath(directory, now);
-        if (const auto error = io::renameFile(logPath, archivePath)) {
+        std::string tail;
+        if (const auto error = readTail(logPath, kChainSearchLength, tail)) {
             return error;
         }
-        link.reason = archivePath.substr(archivePath.rfind('/') + 1);
+        previous = lastCheck(tail);
+        link.reason = archivePath.substr(directory.size() + 1);
     }
     chain(link, previous);
-    if (const auto error = records.startAfresh(link)) {
-        if (!archivePath.empty() && io::renameFile(archivePath, logPath)) {
+    if (const auto error = writeFreshLog(freshPath, link)) {
+        ::unlink(freshPath.c_str());
+        return error;
+    }
+    const std::string archiveName = link.reason;
+    if (const auto error = records.startAfresh(oldLog.value_or(FileMark{}), archiveName)) {
+        ::unlink(freshPath.c_str());
+        return error;
+    }
+    if (const auto error = records.finishNewEvent()) {
+        // Put back what the switch changed, so that the old event goes on whole; what cannot
+        // be put back is completed before the next action.
+        const auto isOldLog = [&oldLog](const std::string& path) {
+            const auto mark = markOf(path);
+            return mark && oldLog && mark->device == oldLog->device && mark->inode == oldLog->inode;
+        };
+        if (!isOldLog(logPath) && (!oldLog || isOldLog(archivePath))) {
+            ::rename(logPath.c_str(), freshPath.c_str());  // the fresh log steps back
+            if (oldLog) {
+                ::rename(archivePath.c_str(), logPath.c_str());
+            }
+        }
+        if (oldLog ? isOldLog(logPath) : !exists(logPath)) {
+            const auto restored =
+                resultsExisted
+                    ? profile::writeFileAtomically(store.resultsPath(), results)
+                    : std::error_code(::unlink(store.resultsPath().c_str()) == 0 ? 0 : errno,
+                                      std::generic_category());
+            if (!restored) {
+                ::unlink(freshPath.c_str());
+            }
+        } else if (oldLog) {
+            // The new event stands half made: the old log is aside and is taken up again
+            // before the next action.
             done.archivePath = archivePath;
             done.logNotPutBack = true;
         }
-        syncDirectory(directory);
+        (void)io::syncFolder(directory);
         return error;
     }
     done.archivePath = archivePath;
-    const std::string freshLog =
-        std::string(kByteOrderMark) + std::string(kHeader) + "\r\n" + formatLine(link);
-    done.logError = profile::writeFileAtomically(logPath, freshLog);
-    syncDirectory(directory);
     return {};
 }
 

@@ -33,6 +33,9 @@ profile::ItemChange encodedChange(const ItemEdit& edit, bool utf8) {
         return utf8 ? std::string(text) : utf8ToGbk(text);
     };
     profile::ItemChange change{encode(edit.section), encode(edit.name), std::nullopt};
+    if (edit.name.empty() && !edit.value) {
+        change.key.reset();  // the whole section
+    }
     if (edit.value) {
         change.value = encode(*edit.value);
     }

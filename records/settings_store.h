@@ -24,7 +24,8 @@ struct KeyValue {
     std::string value;
 };
 
-// One change of a file whose keys are made while the program runs: no value deletes the key.
+// One change of a file whose keys are made while the program runs: no value deletes the key;
+// no name and no value deletes the whole section.
 struct ItemEdit {
     std::string section;
     std::string name;

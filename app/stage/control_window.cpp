@@ -268,21 +268,20 @@ void ControlWindow::fitPrizeTable() {
 }
 
 void ControlWindow::fillLog() {
-    std::vector<drawlog::Entry> entries;
-    if (drawlog::read(m_stage.drawRecords().logPath(), entries)) {
+    drawlog::ChainHead head;
+    if (m_stage.drawRecords().chainHead(head)) {
         m_chainHead->setText(QStringLiteral("链首：中奖记录无法读出"));
+    } else {
+        m_chainHead->setText(QString::fromStdString(drawlog::chainHeadText(head)));
+    }
+    // The records keep the log's last lines: a draw never reads the whole log again.
+    const std::vector<drawlog::Entry> entries = m_stage.drawRecords().recentEntries(kLogLines);
+    if (entries.empty()) {
         return;
     }
-    drawlog::ChainHead head;
-    head.lines = entries.size();
-    if (!entries.empty()) {
-        head.check = entries.back().check;
-    }
-    m_chainHead->setText(QString::fromStdString(drawlog::chainHeadText(head)));
     m_log->clear();
-    const size_t first = entries.size() > kLogLines ? entries.size() - kLogLines : 0;
-    for (size_t i = first; i < entries.size(); ++i) {
-        m_log->appendPlainText(logLine(entries[i]));
+    for (const drawlog::Entry& entry : entries) {
+        m_log->appendPlainText(logLine(entry));
     }
 }
 

@@ -37,6 +37,7 @@
 #include "framework/text/gbk.h"
 #include "framework/text/numbers.h"
 #include "records/logged_draw_records.h"
+#include "records/new_event.h"
 
 namespace {
 
@@ -253,6 +254,87 @@ void aimAt(const std::string& dir, const char* name, const std::function<void()>
     }
 }
 
+// The files of the data folder but the settings: name and bytes.
+std::map<std::string, std::string> folderFiles(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& item : std::filesystem::directory_iterator(dir)) {
+        const std::string name = item.path().filename().string();
+        if (name != "config.a") {
+            files[name] = readAll(item.path().string());
+        }
+    }
+    return files;
+}
+
+// 新活动 killed before any of its write steps: after the next start the folder holds the old
+// event whole (its log, its counts, no archive) or the new one whole (the old log archived as
+// it was, a log without lines, every count 0, nothing kept for the old log), and nothing else.
+void aimAtNewEvent(const std::string& dir, const std::function<void()>& prepare,
+                   AimedFigures& figures) {
+    const Action newEvent = [](LoggedDrawRecords& r) {
+        rotafor::drawlog::NewEvent done;
+        r.reconcile();
+        if (rotafor::drawlog::startNewEvent(r, {2026, 12, 13, 20, 15, 3, 480}, done)) {
+            fail("new event: it failed without a kill");
+        }
+    };
+    const std::string archive = "中奖记录-20261213-201503.csv";
+    const std::string logName(rotafor::drawlog::kFileName);
+    prepare();
+    const Counts before = recoverAndCheck(dir, "new event (before)");
+    const auto oldFolder = folderFiles(dir);
+    const std::string oldLog = oldFolder.at(logName);
+    const auto steps = runChild(dir, newEvent, 0, false);
+    if (!steps || steps->empty()) {
+        fail("new event: the action took no write step");
+    }
+    const int stepCount = static_cast<int>(steps->size());
+    for (int k = 1; k <= stepCount; ++k) {
+        for (const bool half : {false, true}) {
+            if (half && (*steps)[static_cast<size_t>(k - 1)] != rotafor::io::WriteStep::Write) {
+                continue;
+            }
+            prepare();
+            if (runChild(dir, newEvent, k, half)) {
+                fail("new event: not killed at step " + std::to_string(k));
+            }
+            const std::string context = "new event, killed before step " + std::to_string(k) +
+                                        (half ? " after half a write" : "");
+            const Counts after = recoverAndCheck(dir, context);
+            const auto folder = folderFiles(dir);
+            if (after == before && folder == oldFolder) {
+                half ? ++figures.halfWrites : ++figures.kills;
+                continue;  // the old event, whole
+            }
+            if (after == before) {
+                fail(context + ": the old counts, but the folder is not the old event's (the log "
+                               "put aside, or a file left)");
+            }
+            if (after != Counts{}) {
+                fail(context + ": counts " + describe(before) + "became " + describe(after));
+            }
+            if (folder.size() != 3 || folder.count(archive) == 0 || folder.count(logName) == 0 ||
+                folder.count("jieguo.a") == 0) {
+                std::string names;
+                for (const auto& [name, bytes] : folder) {
+                    names += name + " ";
+                }
+                fail(context + ": neither the old event nor the new one: " + names);
+            }
+            if (folder.at(archive) != oldLog) {
+                fail(context + ": the archive is not the old log as it was");
+            }
+            if (!logEntries(dir).empty()) {
+                fail(context + ": the new log starts with lines: " + folder.at(logName));
+            }
+            if (!rotafor::settings::StoredItems(folder.at("jieguo.a")).section("zjjl").empty()) {
+                fail(context + ": the new event keeps something of the old log in jieguo.a");
+            }
+            half ? ++figures.halfWrites : ++figures.kills;
+        }
+    }
+}
+
 AimedFigures aimedKills(const std::string& dir) {
     AimedFigures figures;
     auto record = [](int slot) {
@@ -308,6 +390,7 @@ AimedFigures aimedKills(const std::string& dir) {
     };
     // Recovery alone writes the missed lines, so "before" holds them; the action adds one.
     aimAt(dir, "win after missed lines", missed, record(1), Kind::Win, plusOne(0), figures);
+    aimAtNewEvent(dir, base, figures);
     return figures;
 }
 

@@ -265,6 +265,30 @@ TEST_F(FinanceRecords, aNewEventWaitsForALogThatCannotBeWritten) {
     EXPECT_FALSE(std::ifstream(dir.path() + "/中奖记录-20261213-201503.csv").good());
 }
 
+// A log past the bound is read no more, but a new event still puts it aside, with the lines
+// it lacks written at its end first.
+TEST_F(FinanceRecords, aNewEventArchivesALogOfAnySize) {
+    writeSettings("[zbt]\r\n一=5\r\n");
+    const std::string padding(drawlog::kFileLimit, ' ');
+    const std::string big = kBom + padding + "\r\n1,t,1,数量,4,否,中奖,\r\n";
+    { std::ofstream(records.logPath(), std::ios::binary) << big; }
+    writeFile(store.resultsPath(), "[zjjg]\r\nj1=1\r\n[zjjl]\r\nxh=1\r\n");
+    ASSERT_FALSE(records.recordWin(1, false));  // counted, its line waits in jieguo.a
+    EXPECT_EQ(store.winCounts()[0], 2.0);
+    drawlog::NewEvent done;
+    const auto error = drawlog::startNewEvent(records, clock.time, done);
+    ASSERT_FALSE(error) << error.message();
+    const std::string archived = readFile(done.archivePath);
+    ASSERT_EQ(archived.substr(0, big.size()), big);
+    const auto late = drawlog::parse(kBom + archived.substr(big.size()));
+    ASSERT_EQ(late.size(), 1u) << archived.substr(big.size());
+    EXPECT_EQ(late[0].drawNumber, 2);
+    EXPECT_TRUE(late[0].late);
+    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(store.winCounts()[0], 0.0);
+    EXPECT_EQ(readFile(store.resultsPath()).find("W2"), std::string::npos);
+}
+
 TEST(NewEvent, archiveNameHasDateAndTime) {
     EXPECT_EQ(drawlog::archiveFileName({2026, 1, 2, 3, 4, 5, 480}), "中奖记录-20260102-030405.csv");
 }

@@ -462,6 +462,18 @@ TEST_F(LoggedRecordsTest, hostileLogs) {
          6,
          {2, 4, 5, 6},
          1},
+        // An editor's save drops the mark; a write cut in the middle of a character must not
+        // make the whole log GBK.
+        {"UTF-8 without its mark, the last line cut in a character",
+         kHeaderLine + "1,t,3,数量,4,否,中奖,\r\n2,t,3,\xE6\x95",
+         2,
+         {3},
+         1},
+        {"UTF-8 without its mark, a line cut in a character and written after",
+         kHeaderLine + "1,t,3,数量,4,否,中奖,\r\n2,t,3,\xE6\x95\r\n3,t,3,数量,2,否,中奖,\r\n",
+         4,
+         {3},
+         2},
         {"extra fields after 补记",
          kBom + kHeaderLine + "7,t,2,数量,4,否,中奖,,奖品名,100\r\n",
          8,
@@ -486,6 +498,7 @@ TEST_F(LoggedRecordsTest, hostileLogs) {
         EXPECT_EQ(after.entries.back().slot, 4);
         EXPECT_EQ(after.unreadableLines, c.unreadable);
         EXPECT_EQ(after.gbk, before.gbk);
+        EXPECT_EQ(before.gbk, c.log == gbkLog);
         // The undo takes back the win just made, not an older one.
         std::optional<Entry> undone;
         ASSERT_FALSE(r.undoLastWin(undone));
@@ -493,6 +506,61 @@ TEST_F(LoggedRecordsTest, hostileLogs) {
         EXPECT_EQ(undone->drawNumber, c.nextNumber);
         EXPECT_EQ(undone->slot, 4);
     }
+}
+
+// Numbers are never given twice: past the highest one a win is refused, with nothing counted
+// and nothing logged, until a new event starts them again.
+TEST_F(LoggedRecordsTest, numbersStopAtTheCap) {
+    writeFile(store.resultsPath(), "[zjjl]\r\nxh=999999999998\r\n");
+    ASSERT_FALSE(records.recordWin(1, false));
+    EXPECT_EQ(records.recordWin(2, false), draw::RecordRefusal::NumbersUsedUp);
+    EXPECT_EQ(records.recordWin(2, true), draw::RecordRefusal::NumbersUsedUp);
+    EXPECT_EQ(count(1), 1);
+    EXPECT_EQ(count(2), 0);
+    drawlog::ParsedLog parsed;
+    ASSERT_FALSE(drawlog::readLog(records.logPath(), parsed));
+    EXPECT_TRUE(parsed.unreadableLines.empty()) << log();
+    ASSERT_EQ(parsed.entries.size(), 1u) << log();
+    EXPECT_EQ(parsed.entries[0].drawNumber, drawlog::kMaxDrawNumber);
+    // The start-up does not make up numbers past the cap for counts the log lacks either.
+    writeFile(store.resultsPath(), "[zjjg]\r\nj1=1\r\nj2=2\r\n[zjjl]\r\nxh=999999999999\r\n");
+    EXPECT_EQ(restart().slotsNotReconciled, (std::vector<int>{2}));
+    EXPECT_EQ(drawlog::parse(log()).size(), 1u) << log();
+}
+
+// Lines written to the log by anyone else (an editor, a second copy of the program on the
+// same folder) are seen by the next action: numbers go on after them, an undo takes back
+// their last win.
+TEST_F(LoggedRecordsTest, aLogChangedByOthersIsReadAgain) {
+    ASSERT_FALSE(records.recordWin(1, false));
+    writeFile(records.logPath(), log() + "7,t,2,数量,4,否,中奖,\r\n");
+    ASSERT_FALSE(records.recordWin(3, false));
+    auto entries = drawlog::parse(log());
+    ASSERT_EQ(entries.size(), 3u) << log();
+    EXPECT_EQ(entries.back().drawNumber, 8);
+    // Replaced by a log of the same size: another file, read again.
+    std::string other = log();
+    const size_t at = other.find("\n7,");
+    ASSERT_NE(at, std::string::npos) << other;
+    other.replace(at, 3, "\n9,");
+    const std::string replacement = dir.file("other.csv");
+    writeFile(replacement, other);
+    ASSERT_EQ(::rename(replacement.c_str(), records.logPath().c_str()), 0);
+    ASSERT_FALSE(records.recordWin(3, false));
+    entries = drawlog::parse(log());
+    ASSERT_EQ(entries.size(), 4u) << log();
+    EXPECT_EQ(entries.back().drawNumber, 10);
+}
+
+// From nine tenths of its bound on the operator is asked to start a new event.
+TEST_F(LoggedRecordsTest, aLogNearItsBoundAsksForANewEvent) {
+    const std::string padding(drawlog::kFileNearlyFull, ' ');
+    writeFile(records.logPath(), kBom + kHeaderLine + padding + "\r\n1,t,3,数量,4,否,中奖,\r\n");
+    writeFile(store.resultsPath(), "[zjjg]\r\nj3=1\r\n");
+    const auto report = restart();
+    EXPECT_GE(report.nearlyFullSize, drawlog::kFileNearlyFull);
+    EXPECT_FALSE(report.logError);
+    EXPECT_EQ(report.linesWrittenLate, 0u);
 }
 
 TEST_F(LoggedRecordsTest, aGbkLogGetsGbkLines) {
