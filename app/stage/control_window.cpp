@@ -273,12 +273,8 @@ void ControlWindow::fillLog() {
         m_chainHead->setText(QStringLiteral("链首：中奖记录无法读出"));
         return;
     }
-    drawlog::ChainHead head;
-    head.lines = entries.size();
-    if (!entries.empty()) {
-        head.check = entries.back().check;
-    }
-    m_chainHead->setText(QString::fromStdString(drawlog::chainHeadText(head)));
+    m_chainHead->setText(
+        QString::fromStdString(drawlog::chainHeadText(drawlog::chainHead(entries))));
     m_log->clear();
     const size_t first = entries.size() > kLogLines ? entries.size() - kLogLines : 0;
     for (size_t i = first; i < entries.size(); ++i) {
