@@ -313,26 +313,24 @@ std::string verificationText(const Verification& v) {
     return text;
 }
 
-ChainHead chainHead(std::string_view content) {
+ChainHead chainHead(const std::vector<Entry>& entries) {
     ChainHead head;
-    const std::string text = utf8Content(content);
-    forEachLine(text, [&](std::size_t, std::string_view line) {
-        if (const auto entry = parseLine(line)) {
-            ++head.lines;
-            head.check = entry->check;
-        }
-    });
+    head.lines = entries.size();
+    if (!entries.empty()) {
+        head.check = entries.back().check;
+    }
     return head;
 }
 
+ChainHead chainHead(std::string_view content) {
+    return chainHead(parseLog(content).entries);
+}
+
 std::error_code readChainHead(const std::string& path, ChainHead& head) {
-    head = {};
-    std::string content;
-    if (const auto error = io::readRegularFileUntold(path, kFileLimit, content)) {
-        return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
-    }
-    head = chainHead(content);
-    return {};
+    std::vector<Entry> entries;
+    const auto error = read(path, entries);
+    head = chainHead(entries);
+    return error;
 }
 
 std::string chainHeadText(const ChainHead& head) {

@@ -53,6 +53,7 @@ struct ChainHead {
     std::size_t lines = 0;
 };
 ChainHead chainHead(std::string_view content);
+ChainHead chainHead(const std::vector<Entry>& entries);
 // The same for the log at `path` (a missing log: no lines).
 std::error_code readChainHead(const std::string& path, ChainHead& head);
 

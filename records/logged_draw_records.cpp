@@ -501,45 +501,40 @@ std::error_code LoggedDrawRecords::lastUndoable(std::optional<drawlog::Entry>& w
     return {};
 }
 
-std::error_code LoggedDrawRecords::clearResults(std::string_view reason) {
+std::error_code LoggedDrawRecords::logEvent(
+    drawlog::Entry entry,
+    const std::function<void(const StoredItems&, std::vector<ItemEdit>&)>& countEdits) {
     State state;
     if (const auto error = readState(state)) {
         return error;
     }
-    drawlog::Entry entry;
-    entry.kind = drawlog::Kind::Clear;
     entry.drawNumber = state.lastNumber;
     entry.time = drawlog::logTimeText(clock_.now());
-    entry.reason = std::string(reason);
-    const auto error = commit(state, entry, [](const StoredItems&, auto& edits) {
-        for (const Key& key : keys::kWinCounts) {
-            edits.push_back({std::string(key.section), std::string(key.name), "0"});
-        }
-    });
-    if (error) {
+    if (const auto error = commit(state, entry, countEdits)) {
         return error;
     }
     writeToLog(state, entry);
     return {};
 }
 
+std::error_code LoggedDrawRecords::clearResults(std::string_view reason) {
+    drawlog::Entry entry;
+    entry.kind = drawlog::Kind::Clear;
+    entry.reason = std::string(reason);
+    return logEvent(entry, [](const StoredItems&, auto& edits) {
+        for (const Key& key : keys::kWinCounts) {
+            edits.push_back({std::string(key.section), std::string(key.name), "0"});
+        }
+    });
+}
+
 std::error_code LoggedDrawRecords::logSettings(std::string_view reason) {
-    State state;
-    if (const auto error = readState(state)) {
-        return error;
-    }
     drawlog::Entry entry;
     entry.kind = drawlog::Kind::Settings;
-    entry.drawNumber = state.lastNumber;
-    entry.time = drawlog::logTimeText(clock_.now());
     entry.mode = drawMode();
     entry.table = storedTable();
     entry.reason = std::string(reason);
-    if (const auto error = commit(state, entry, [](const StoredItems&, auto&) {})) {
-        return error;
-    }
-    writeToLog(state, entry);
-    return {};
+    return logEvent(entry, [](const StoredItems&, auto&) {});
 }
 
 draw::PrizeTable LoggedDrawRecords::storedTable() const {

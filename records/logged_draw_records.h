@@ -133,6 +133,11 @@ private:
     std::error_code commit(
         const State& state, const drawlog::Entry& entry,
         const std::function<void(const StoredItems&, std::vector<ItemEdit>&)>& countEdits) const;
+    // A line that takes no win (a clearing, a settings change), numbered after the last draw:
+    // the counts changed by `countEdits` and the line kept, in one write, then logged.
+    std::error_code logEvent(
+        drawlog::Entry entry,
+        const std::function<void(const StoredItems&, std::vector<ItemEdit>&)>& countEdits);
     // Appends what the log lacks and then `entry`; tells the listener when it fails.
     void writeToLog(const State& state, const std::optional<drawlog::Entry>& entry);
     // The log's state, from memory while the log has the mark this program left on it, else

@@ -135,20 +135,19 @@ SettingsPanel buildPanel(QWidget* stage) {
     p.save = place(new QPushButton(QStringLiteral("保存"), g), "按钮_保存", 60, 144, 128, 32);
     p.save->setFont(designFont(QStringLiteral("宋体"), 14));
     p.save->setDefault(true);
-    // Below the designed controls, the panel grows to hold the caption switch.
-    p.frame->resize(p.frame->width(), p.frame->height() + 24);
-    p.group->resize(p.group->width(), p.group->height() + 24);
-    p.showWinnerName = place(new QCheckBox(QStringLiteral("中奖后在中奖图片下显示奖品名称"), g),
-                             "选择框_显示中奖名称", 8, 182, 254, 16);
-    p.showWinnerName->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
-    p.showWinnerName->setFont(panelFont());
-    // A fair-draw event: Shift+Q designates nothing.
-    p.frame->resize(p.frame->width(), p.frame->height() + 24);
-    p.group->resize(p.group->width(), p.group->height() + 24);
-    p.disableDesignated = place(new QCheckBox(QStringLiteral("禁用指定结果"), g),
-                                "选择框_禁用指定结果", 8, 206, 254, 16);
-    p.disableDesignated->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
-    p.disableDesignated->setFont(panelFont());
+    // Below the designed controls, the panel grows a line for each switch: the caption, and
+    // the fair-draw event's (Shift+Q designates nothing).
+    auto addSwitch = [&p, g](const char* caption, const char* name) {
+        const int top = p.group->height() + 2;
+        p.frame->resize(p.frame->width(), p.frame->height() + 24);
+        p.group->resize(p.group->width(), p.group->height() + 24);
+        auto* box = place(new QCheckBox(QString::fromUtf8(caption), g), name, 8, top, 254, 16);
+        box->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
+        box->setFont(panelFont());
+        return box;
+    };
+    p.showWinnerName = addSwitch("中奖后在中奖图片下显示奖品名称", "选择框_显示中奖名称");
+    p.disableDesignated = addSwitch("禁用指定结果", "选择框_禁用指定结果");
     return p;
 }
 

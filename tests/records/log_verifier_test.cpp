@@ -67,6 +67,13 @@ std::string field(const std::string& line, std::size_t k) {
     return line.substr(start, line.find(',', start) - start);
 }
 
+// The line with the last digit of its seed changed.
+std::string withSeedEdited(const std::string& line) {
+    std::string seed = field(line, 11);
+    seed.back() = seed.back() == '1' ? '2' : '1';
+    return withField(line, 11, seed);
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from << " in " << text;
@@ -152,9 +159,7 @@ TEST_F(LogVerifier, eachTamperingIsCaughtAtItsLine) {
          6},
         {"a seed edited",
          [](Lines l) {
-             std::string seed = field(l[6], 11);
-             seed.back() = seed.back() == '1' ? '2' : '1';
-             l[6] = withField(l[6], 11, seed);
+             l[6] = withSeedEdited(l[6]);
              return join(l);
          },
          7},
@@ -218,9 +223,7 @@ TEST_F(LogVerifier, eachTamperingIsCaughtAtItsLine) {
          4},
         {"a seed edited, the chain made again",
          [](Lines l) {
-             std::string seed = field(l[6], 11);
-             seed.back() = seed.back() == '1' ? '2' : '1';
-             l[6] = withField(l[6], 11, seed);
+             l[6] = withSeedEdited(l[6]);
              return join(rechained(l));
          },
          7},

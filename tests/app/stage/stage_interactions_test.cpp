@@ -1,5 +1,7 @@
 // What the operator does on the stage with the mouse, the menu and the hot key.
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
@@ -12,6 +14,7 @@
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
+#include "records/log_verifier.h"
 #include "support/data_folder.h"
 
 using namespace rotafor;
@@ -312,6 +315,37 @@ private slots:
         QTest::keyClick(m_stage.get(), Qt::Key_Q, Qt::ShiftModifier);
         QTRY_VERIFY(components().marker->isVisibleTo(m_stage.get()));
         QVERIFY(m_stage->prizeDraw().markerArmed());
+    }
+
+    // 禁用指定结果 (off by default): when on, Shift+Q arms nothing; each switch is a 设置 line.
+    void theFairDrawSwitchKeepsShiftQFromDesignating() {
+        auto* fair = m_stage->findChild<QCheckBox*>(QStringLiteral("选择框_禁用指定结果"));
+        QVERIFY(fair != nullptr);
+        QVERIFY(!fair->isChecked());
+        fair->setChecked(true);
+        components().panel.save->click();
+        QCOMPARE(stored(settings::keys::kDesignatedDisabled), QStringLiteral("真"));
+        QVERIFY(QTest::qWaitForWindowActive(m_stage.get()));
+        QTest::keyClick(m_stage.get(), Qt::Key_Q, Qt::ShiftModifier);
+        QTest::qWait(50);
+        QVERIFY(!m_stage->prizeDraw().markerArmed());
+        QVERIFY(components().marker->isHidden());
+
+        fair->setChecked(false);
+        components().panel.save->click();
+        components().panel.save->click();  // saved again unchanged: no line
+        QTest::keyClick(m_stage.get(), Qt::Key_Q, Qt::ShiftModifier);
+        QTRY_VERIFY(m_stage->prizeDraw().markerArmed());
+
+        std::vector<drawlog::Entry> lines;
+        QVERIFY(!drawlog::read(m_stage->drawRecords().logPath(), lines));
+        QCOMPARE(lines.size(), size_t{2});
+        QCOMPARE(lines[0].kind, drawlog::Kind::Settings);
+        QCOMPARE(lines[0].reason, std::string(drawlog::kDesignatedDisabledReason));
+        QCOMPARE(lines[1].reason, std::string(drawlog::kDesignatedAllowedReason));
+        QVERIFY(lines[1].table.has_value());
+        QVERIFY(!drawlog::designatedUse(lines, false).count);
+        QVERIFY(drawlog::designatedUse(lines, false).possible);
     }
 };
 

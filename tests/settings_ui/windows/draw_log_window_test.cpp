@@ -19,10 +19,12 @@
 #include "framework/dialogs/scoped_hooks.h"
 #include "framework/io/write_steps.h"
 #include "framework/widgets/picture_box.h"
+#include "draw/prize_draw.h"
 #include "records/draw_log.h"
 #include "records/logged_draw_records.h"
 #include "settings_ui/draw_log_export.h"
 #include "support/data_folder.h"
+#include "tests/draw/fixed_clock.h"
 #include "support/recording_sound_player.h"
 
 using namespace rotafor;
@@ -308,6 +310,61 @@ private slots:
         QCOMPARE(table->rowCount(), 4);
     }
 
+    // A win that lands while the operator is asked is not taken back in place of the one the
+    // question named.
+    void undoTakesOnlyTheWinItNamed() {
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        QVERIFY(!log.recordWin(2, false));
+        DrawLogWindow window(log);
+        services::ScopedInputBoxHook reasons([&log](const services::InputBoxRequest&) {
+            (void)log.recordWin(5, false);  // the auto-stop lands a win meanwhile
+            return std::optional<QString>(QStringLiteral("按错了"));
+        });
+        m_answer = services::MessageBoxButton::Ok;
+        window.findChild<QPushButton*>(QStringLiteral("按钮_撤销"))->click();
+        QVERIFY(m_messages->requests().front().text.contains(QStringLiteral("第1次")));
+        QCOMPARE(store.winCounts()[1], 1.0);
+        QCOMPARE(store.winCounts()[4], 1.0);
+        QVERIFY2(m_messages->requests().back().text.contains(
+                     QStringLiteral("第1次抽奖已不是最后一次中奖，没有撤销")),
+                 qPrintable(m_messages->requests().back().text));
+        for (const drawlog::Entry& entry : drawlog::parse(readLog(log))) {
+            QVERIFY(entry.kind != drawlog::Kind::Undo);
+        }
+    }
+
+    // The chain's head is shown for a witness to note, and 复核记录 replays the log.
+    void showsTheChainHeadAndVerifies() {
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        testing::FixedClock ticks;
+        draw::PrizeDraw prizeDraw(log, ticks);
+        for (const std::uint32_t seed : {5u, 77u}) {
+            ticks.value = seed;
+            QVERIFY(prizeDraw.buildCandidates() > 0);
+            QVERIFY(!prizeDraw.recordWin(prizeDraw.select()));
+        }
+        DrawLogWindow window(log);
+        const auto entries = drawlog::parse(readLog(log));
+        const QString head = window.findChild<QLabel*>(QStringLiteral("标签_链首"))->text();
+        QVERIFY2(head.contains(QString::fromStdString(entries.back().check)) &&
+                     head.contains(QStringLiteral("共 2 行记录")),
+                 qPrintable(head));
+        auto* verify = window.findChild<QPushButton*>(QStringLiteral("按钮_复核记录"));
+        verify->click();
+        QVERIFY2(m_messages->requests().back().text.contains(
+                     QStringLiteral("共 2 次抽奖，全部复核无误")),
+                 qPrintable(m_messages->requests().back().text));
+        // A count that is not the log's is found.
+        QVERIFY(!store.editResults([](const settings::StoredItems&) {
+            return std::vector<settings::ItemEdit>{{"zjjg", "j3", "5"}};
+        }));
+        verify->click();
+        QVERIFY2(m_messages->requests().back().text.contains(QStringLiteral("处未通过复核")),
+                 qPrintable(m_messages->requests().back().text));
+    }
+
     void exportsACsvThatPythonReads() {
         const settings::SettingsStore store = m_data->store();
         auto log = records(store);
@@ -329,7 +386,7 @@ private slots:
             "assert raw.startswith(b'\\xef\\xbb\\xbf'), 'no byte order mark'\n"
             "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')))\n"
             "assert rows[0] == ['序号','时间','奖项','方式','剩余数量','指定结果','记录','补记',"
-            "'奖品名称','奖品价值','原因'], rows[0]\n"
+            "'奖品名称','奖品价值','原因','种子','奖项数量表','位置','校验'], rows[0]\n"
             "assert [r[0] for r in rows[1:]] == ['1','2','2'], rows\n"
             "assert [r[2] for r in rows[1:]] == ['2','1','1'], rows\n"
             "assert [r[6] for r in rows[1:]] == ['中奖','中奖','撤销'], rows\n"
@@ -394,7 +451,7 @@ private slots:
             "lines = book['中奖记录']\n"
             "head = [c.value for c in lines[1]]\n"
             "assert head == ['序号','时间','奖项','方式','剩余数量','指定结果','记录','补记',"
-            "'奖品名称','奖品价值','原因','UTC偏移'], head\n"
+            "'奖品名称','奖品价值','原因','种子','奖项数量表','位置','校验','UTC偏移'], head\n"
             "assert lines.max_row == 4, lines.max_row\n"
             "assert lines['A2'].value == 1 and lines['C2'].value == 3, lines['A2'].value\n"
             "assert lines['B2'].value == datetime.datetime(2026, 5, 1, 14, 3, 9), "
@@ -733,7 +790,9 @@ private slots:
         QCOMPARE(readFileBytes(m_data->filePath(archives[0])), before);
         std::vector<drawlog::Entry> entries;
         QVERIFY(!drawlog::read(logPath.toStdString(), entries));
-        QVERIFY(entries.empty());
+        // The new log holds only its 接续 line, naming the archive.
+        QCOMPARE(entries.size(), size_t{1});
+        QCOMPARE(QString::fromStdString(entries[0].reason), archives[0]);
         const QString told = m_messages->requests().back().text;
         QVERIFY2(told.contains(QStringLiteral("新活动已开始")) && told.contains(archives[0]),
                  qPrintable(told));
