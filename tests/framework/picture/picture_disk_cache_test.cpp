@@ -107,11 +107,11 @@ TEST_P(PlantedEntryTest, isNeitherReadNorWrittenThrough) {
     EXPECT_FALSE(load(photoPath).has_value());
     save(photoPath, photo);
 
-    EXPECT_EQ(readFile(victim), victimBefore);
+    EXPECT_TRUE(readFile(victim) == victimBefore) << "the file the link points to was written";
     struct stat info {};
     ASSERT_EQ(::lstat(planted.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode)) << "the kept file replaced what was planted";
-    EXPECT_EQ(load(photoPath), photo);
+    EXPECT_TRUE(load(photoPath) == photo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Planted, PlantedEntryTest,
