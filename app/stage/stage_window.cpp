@@ -66,6 +66,11 @@ std::unique_ptr<services::SoundPlayer> programSound() {
     return sound;
 }
 
+bool& panelWhenFirstShown() {
+    static bool later = false;
+    return later;
+}
+
 }  // namespace
 
 StageWindow::StageWindow(const QString& dataDirectory, QWidget* parent)
@@ -102,6 +107,13 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     watchDrawLog(m_records);
     new KeyboardReturn(this, m_components.drawButton);
     services::keepDialogsOnOperatorScreen();
+    if (!panelWhenFirstShown()) {
+        m_components.panel.frame.get();
+    }
+}
+
+void StageWindow::buildPanelWhenFirstShown(bool later) {
+    panelWhenFirstShown() = later;
 }
 
 QAction* StageWindow::menuItem(const QString& caption) const {
