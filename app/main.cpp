@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
     }
     rotafor::services::tellOperatorOfIgnoredFiles();
 
+    // The first paint does not wait for the hidden settings panel.
+    rotafor::StageWindow::buildPanelWhenFirstShown(true);
     rotafor::StageWindow stage(dataDirectory);
     stage.show();
     return QApplication::exec();

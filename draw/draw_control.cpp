@@ -1,9 +1,7 @@
 #include "draw/draw_control.h"
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QKeySequence>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -146,7 +144,7 @@ void DrawControl::toggle() {
         return;
     }
     m_stage.winner->show();
-    const QString autoStop = m_stage.autoStop->text();
+    const QString autoStop = m_stage.autoStop();
     if (autoStop != QLatin1String("0")) {
         m_stage.autoStopTimer->setPeriod(periodOf(autoStop, 1000.0));
     }
@@ -211,7 +209,7 @@ void DrawControl::startBranch() {
         m_sound.playMusic(services::dataPath(QStringLiteral("\\wav\\bjyy.mp3")), -1);
     }
     resetAnimation();
-    const int period = periodOf(m_stage.speed->text(), 1.0);
+    const int period = periodOf(m_stage.speed(), 1.0);
     m_wheelStill = period <= 0;
     m_stage.spinTimer->setPeriod(period);
     slot(1)->setBorderStyle(kRaisedBorder);
@@ -242,7 +240,7 @@ void DrawControl::stopBranch() {
     m_stage.drawButton->setEnabled(false);
     m_stopping = true;
     m_showWasOn = true;
-    if (m_stage.disableEffects->isChecked() || m_blackedOut) {
+    if (m_stage.effectsDisabled() || m_blackedOut) {
         return;
     }
     m_effect = m_effectFactory(m_stage.stage);
@@ -408,7 +406,7 @@ void DrawControl::endStandingSpin() {
     services::postNotice(
         QStringLiteral("滚动速度是“%1”（0或以下），转盘没有转动，这次没有抽奖。\r\n"
                        "请在右键菜单“其它设置”里把滚动速度改为1到%2毫秒。")
-            .arg(m_stage.speed->text())
+            .arg(m_stage.speed())
             .arg(kSlowestSpeedMilliseconds));
     emit drawFinished(0);
 }

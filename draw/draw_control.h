@@ -15,8 +15,6 @@
 #include "framework/dialogs/notices.h"
 #include "framework/picture/picture_source.h"
 
-class QCheckBox;
-class QLineEdit;
 class QPushButton;
 class QShortcut;
 class QTimer;
@@ -44,9 +42,11 @@ struct DrawStage {
     QPushButton* drawButton = nullptr;  // its caption "开始"/"停止" is the draw state
     IntervalTimer* spinTimer = nullptr;
     IntervalTimer* autoStopTimer = nullptr;
-    QLineEdit* speed = nullptr;
-    QLineEdit* autoStop = nullptr;
-    QCheckBox* disableEffects = nullptr;
+    // The other-settings panel's rolling speed and automatic stop as typed, and its switch
+    // that turns the win effects off, read at each draw.
+    std::function<QString()> speed;
+    std::function<QString()> autoStop;
+    std::function<bool()> effectsDisabled;
 };
 
 // Starts and stops draws and runs the spin: the highlight moves one prize per tick of the

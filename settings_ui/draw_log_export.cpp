@@ -10,7 +10,7 @@
 #include "records/draw_log_summary.h"
 #include "records/settings_store.h"
 #include "settings_ui/draw_log_report_pdf.h"
-#include "settings_ui/draw_log_workbook.h"
+#include "settings_ui/workbook_export.h"
 
 namespace rotafor {
 
@@ -72,7 +72,7 @@ std::error_code exportDrawLog(const settings::SettingsStore& store, const QStrin
     }
     const drawlog::Summary summary = drawlog::summarize(entries, drawlog::prizeSettings(store));
     if (kind == ExportKind::Workbook) {
-        return writeDrawLogWorkbook(targetPath, entries, summary);
+        return exportDrawLogWorkbook(targetPath, entries, summary);
     }
     return writeDrawLogReport(
         target, entries, summary,

@@ -86,8 +86,9 @@ QLineEdit* panelEdit(QWidget* parent, const char* name, const char* text, QRect 
     return edit;
 }
 
-SettingsPanel buildPanel(QWidget* stage) {
-    SettingsPanel p;
+// The texts of the fields and the switches' states are the panel's values (SettingsPanel).
+SettingsPanelWidgets buildPanel(QWidget* stage) {
+    SettingsPanelWidgets p;
     p.frame = place(new ShapeBox(stage), "外形框2", 24, 39, 272, 200);
     p.frame->setBackgroundColor(kPanelGreen);
     p.frame->setLineWidth(3);
@@ -112,13 +113,13 @@ SettingsPanel buildPanel(QWidget* stage) {
     p.group->setStyleSheet(QStringLiteral("QGroupBox { color: rgb(0,0,255); }"));
     QWidget* g = p.group;
     panelLabel(g, "标签6", "奖品图片框大小(像素：宽x高)：", {9, 15, 168, 20});
-    p.winnerWidth = panelEdit(g, "编辑框_奖品图片宽", "200", {181, 16, 28, 25});
+    p.winnerWidth = panelEdit(g, "编辑框_奖品图片宽", "", {181, 16, 28, 25});
     auto* times = panelLabel(g, "标签7", "×", {212, 18, 13, 18});
     times->setStyleSheet(QStringLiteral("color: black;"));
     times->setAlignment(Qt::AlignCenter);
-    p.winnerHeight = panelEdit(g, "编辑框_奖品图片高", "160", {229, 16, 28, 25});
+    p.winnerHeight = panelEdit(g, "编辑框_奖品图片高", "", {229, 16, 28, 25});
     panelLabel(g, "标签9", "设置抽奖滚动速度(默认30毫秒):", {8, 42, 177, 20});
-    p.speed = panelEdit(g, "编辑框_滚动速度", "30", {180, 42, 38, 23});
+    p.speed = panelEdit(g, "编辑框_滚动速度", "", {180, 42, 38, 23});
     // What the field takes, beside it: 0 or less keeps the wheel still.
     auto* speedHint = panelLabel(g, "标签_滚动速度说明", "≤0不转", {220, 42, 46, 23});
     speedHint->setToolTip(QStringLiteral("1到1000毫秒走一格；填0或以下，转盘不转，不抽奖"));
@@ -127,9 +128,9 @@ SettingsPanel buildPanel(QWidget* stage) {
               "选择框_禁用特效", 8, 69, 254, 16);
     p.disableEffects->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
     p.disableEffects->setFont(panelFont());
-    p.autoStop = panelEdit(g, "编辑框_自动停止", "0", {8, 94, 36, 18}, true);
+    p.autoStop = panelEdit(g, "编辑框_自动停止", "", {8, 94, 36, 18}, true);
     panelLabel(g, "标签1", "秒后自动停止滚动(默认0，需手动停止)", {48, 89, 214, 24});
-    p.wheelSize = panelEdit(g, "编辑框_转盘大小", "0", {8, 116, 36, 18}, true);
+    p.wheelSize = panelEdit(g, "编辑框_转盘大小", "", {8, 116, 36, 18}, true);
     p.wheelSizeLabel =
         panelLabel(g, "标签2", "转盘大小(默认为0,可填0-4逐渐变大)", {48, 112, 214, 24});
     p.save = place(new QPushButton(QStringLiteral("保存"), g), "按钮_保存", 60, 144, 128, 32);
@@ -211,7 +212,7 @@ StageComponents buildStageComponents(QWidget* stage) {
         place(new TransparentLabel(QStringLiteral(" "), stage), "透明标签_zd", 632, 136, 64, 48);
     c.marker->hide();
 
-    c.panel = buildPanel(stage);
+    c.panel = SettingsPanel([stage] { return buildPanel(stage); });
     return c;
 }
 

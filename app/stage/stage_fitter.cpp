@@ -44,14 +44,14 @@ std::error_code layOutForScreen(StageWindow& stage) {
                                                {c.winner->width(), c.winner->height()}});
 
     resetWheel(stage.wheel(), fit.sizeSteps);
-    c.panel.wheelSize->setText(QString::number(fit.sizeSteps));
+    c.panel.setText(PanelText::WheelSize, QString::number(fit.sizeSteps));
     c.wheel->move(fit.wheel.left, fit.wheel.top);
     c.mainTitle->setGeometry(toQRect(fit.mainTitle));
     c.subtitle->setGeometry(toQRect(fit.subtitle));
     stage.setWinnerSize(QSize(fit.winner.width, fit.winner.height));
     c.winner->move(fit.winner.left, fit.winner.top);
-    c.panel.winnerWidth->setText(QString::number(c.winner->width()));
-    c.panel.winnerHeight->setText(QString::number(c.winner->height()));
+    c.panel.setText(PanelText::WinnerWidth, QString::number(c.winner->width()));
+    c.panel.setText(PanelText::WinnerHeight, QString::number(c.winner->height()));
     c.mainTitle->raise();
     c.subtitle->raise();
 

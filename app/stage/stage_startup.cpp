@@ -80,17 +80,17 @@ void assembleStage(StageWindow& stage) {
     applyPosition(c.subtitle, keys::kSubtitleLeft, keys::kSubtitleTop);
     applyPosition(c.winner, keys::kWinnerLeft, keys::kWinnerTop);
 
-    c.panel.disableEffects->setChecked(store.effectsDisabled());
-    c.panel.showWinnerName->setChecked(store.showsWinnerName());
-    c.panel.disableDesignated->setChecked(store.designatedDisabled());
+    c.panel.setChecked(PanelSwitch::DisableEffects, store.effectsDisabled());
+    c.panel.setChecked(PanelSwitch::ShowWinnerName, store.showsWinnerName());
+    c.panel.setChecked(PanelSwitch::DisableDesignated, store.designatedDisabled());
 
     if (const auto width = store.integer(keys::kWinnerWidth)) {
         stage.setWinnerSize(QSize(*width, c.winner->height()));
-        c.panel.winnerWidth->setText(QString::number(c.winner->width()));
+        c.panel.setText(PanelText::WinnerWidth, QString::number(c.winner->width()));
     }
     if (const auto height = store.integer(keys::kWinnerHeight)) {
         stage.setWinnerSize(QSize(c.winner->width(), *height));
-        c.panel.winnerHeight->setText(QString::number(c.winner->height()));
+        c.panel.setText(PanelText::WinnerHeight, QString::number(c.winner->height()));
     }
 
     if (store.sizeMode() == settings::SizeMode::Window) {
@@ -103,9 +103,9 @@ void assembleStage(StageWindow& stage) {
     stage.m_menu->item(QStringLiteral("启用背景音乐"))->setChecked(music);
     stage.m_menu->item(QStringLiteral("禁用背景音乐"))->setChecked(!music);
 
-    c.panel.autoStop->setText(qs(store.autoStopText()));
+    c.panel.setText(PanelText::AutoStop, qs(store.autoStopText()));
     if (const auto speed = store.speedText()) {
-        c.panel.speed->setText(qs(*speed));
+        c.panel.setText(PanelText::Speed, qs(*speed));
     }
 
     const int style = store.wheelStyle();
@@ -129,7 +129,7 @@ void assembleStage(StageWindow& stage) {
     }
 
     if (const auto steps = store.sizeStepsText()) {
-        c.panel.wheelSize->setText(qs(*steps));
+        c.panel.setText(PanelText::WheelSize, qs(*steps));
         enlargeWheel(stage.wheel(), text::toInteger(*steps));
     }
 

@@ -67,6 +67,11 @@ std::unique_ptr<services::SoundPlayer> programSound() {
     return sound;
 }
 
+bool& panelWhenFirstShown() {
+    static bool later = false;
+    return later;
+}
+
 }  // namespace
 
 StageWindow::StageWindow(const QString& dataDirectory, QWidget* parent)
@@ -103,6 +108,13 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     watchDrawLog(m_records);
     new KeyboardReturn(this, m_components.drawButton);
     services::keepDialogsOnOperatorScreen();
+    if (!panelWhenFirstShown()) {
+        m_components.panel.frame.get();
+    }
+}
+
+void StageWindow::buildPanelWhenFirstShown(bool later) {
+    panelWhenFirstShown() = later;
 }
 
 QAction* StageWindow::menuItem(const QString& caption) const {
@@ -332,15 +344,17 @@ bool StageWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void StageWindow::routeRightPresses() {
     const StageComponents& c = m_components;
-    QList<QWidget*> components = {c.mainTitle, c.subtitle,        c.winner,
-                                  c.wheel,     c.wheelBackground, c.startLabel,
-                                  c.stopLabel, c.hotKeyLabel,     c.panel.wheelSizeLabel};
+    QList<QWidget*> components = {c.mainTitle,       c.subtitle,   c.winner,    c.wheel,
+                                  c.wheelBackground, c.startLabel, c.stopLabel, c.hotKeyLabel};
     for (PictureBox* slot : c.prizeSlots) {
         components.append(slot);
     }
     for (QWidget* component : components) {
         component->installEventFilter(this);
     }
+    c.panel.whenBuilt([this](const SettingsPanelWidgets& panel) {
+        panel.wheelSizeLabel->installEventFilter(this);
+    });
 }
 
 void StageWindow::connectMovers() {
@@ -372,7 +386,9 @@ void StageWindow::connectMovers() {
         });
     }
     // The panel moves too, but its place is not kept.
-    new ComponentMover(c.panel.frame, c.panel.frame, ComponentMover::anyKeys);
+    c.panel.whenBuilt([](const SettingsPanelWidgets& panel) {
+        new ComponentMover(panel.frame, panel.frame, ComponentMover::anyKeys);
+    });
 }
 
 void StageWindow::storePosition(QWidget* component, const settings::Key& left,
@@ -386,10 +402,21 @@ void StageWindow::storePosition(QWidget* component, const settings::Key& left,
 
 void StageWindow::connectDraw() {
     const StageComponents& c = m_components;
-    const DrawStage stage{this,          c.winner,         c.prizeSlots,
-                          c.startLabel,  c.stopLabel,      c.marker,
-                          c.drawButton,  c.spinTimer,      c.autoStopTimer,
-                          c.panel.speed, c.panel.autoStop, c.panel.disableEffects};
+    const SettingsPanel panel = c.panel;
+    const DrawStage stage{this,
+                          c.winner,
+                          c.prizeSlots,
+                          c.startLabel,
+                          c.stopLabel,
+                          c.marker,
+                          c.drawButton,
+                          c.spinTimer,
+                          c.autoStopTimer,
+                          [panel] { return panel.text(PanelText::Speed); },
+                          [panel] { return panel.text(PanelText::AutoStop); },
+                          [panel] {
+                              return panel.isChecked(PanelSwitch::DisableEffects);
+                          }};
     QAction* music = m_menu->item(QStringLiteral("启用背景音乐"));
     m_drawControl = new DrawControl(
         stage, m_prizeDraw, *m_sound, [music] { return music->isChecked(); }, m_clock, this);

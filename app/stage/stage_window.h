@@ -38,6 +38,11 @@ public:
                 QWidget* parent = nullptr);
     ~StageWindow() override;
 
+    // With `later`, stages made from now on build the other-settings panel's controls when it
+    // is first shown (the program's start-up paints without them); by default a stage builds
+    // them as it is made.
+    static void buildPanelWhenFirstShown(bool later);
+
     QWidget& stageWidget() override { return *this; }
     const StageComponents& components() const override { return m_components; }
     QAction* menuItem(const QString& caption) const override;

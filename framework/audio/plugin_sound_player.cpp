@@ -2,12 +2,8 @@
 
 #include <cstdio>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
-
 #include "framework/audio/sound_plugin.h"
+#include "framework/files/plugin_library.h"
 #include "framework/io/regular_file.h"
 
 namespace rotafor::services {
@@ -19,9 +15,7 @@ PluginSoundPlayer::PluginSoundPlayer(QStringList folders, QObject* parent)
     : QObject(parent), m_folders(std::move(folders)) {}
 
 QStringList PluginSoundPlayer::pluginFolders() {
-    const QString program = QCoreApplication::applicationDirPath();
-    return {program, QDir::cleanPath(program + QStringLiteral("/" ROTAFOR_PLUGIN_FROM_PROGRAM)),
-            QStringLiteral(ROTAFOR_PLUGIN_BUILD_FOLDER)};
+    return services::pluginFolders(QStringLiteral(ROTAFOR_PLUGIN_BUILD_FOLDER));
 }
 
 SoundPlayer* PluginSoundPlayer::player() {
@@ -30,20 +24,11 @@ SoundPlayer* PluginSoundPlayer::player() {
     }
     m_tried = true;
     QStringList failures;
-    for (const QString& folder : m_folders) {
-        const QString path = folder + QStringLiteral("/" ROTAFOR_PLUGIN_FILE);
-        if (!QFileInfo::exists(path)) {
-            continue;
-        }
-        // Never unloaded: the player's code must stay while the program runs.
-        QLibrary library(path);
-        const auto make =
-            reinterpret_cast<MakeSoundPlayer>(library.resolve(kMakeSoundPlayerSymbol));
-        if (make != nullptr) {
-            m_player = make(this, &io::reportIgnoredFile);
-            return m_player;
-        }
-        failures << library.errorString();
+    const auto make = reinterpret_cast<MakeSoundPlayer>(pluginEntry(
+        m_folders, QStringLiteral(ROTAFOR_PLUGIN_FILE), kMakeSoundPlayerSymbol, failures));
+    if (make != nullptr) {
+        m_player = make(this, &io::reportIgnoredFile);
+        return m_player;
     }
     m_loadFailure = failures.isEmpty()
                         ? QStringLiteral("找不到声音插件 " ROTAFOR_PLUGIN_FILE)

@@ -62,9 +62,9 @@ std::error_code lastError() {
     return {errno, std::generic_category()};
 }
 
-std::error_code openBounded(const std::string& path, std::size_t limit, FileDescriptor& fd,
-                            std::size_t& size) {
-    fd.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+// The checks every file read passes once it is open: no folder, FIFO, socket or device, and
+// not larger than the limit.
+std::error_code checkOpened(const FileDescriptor& fd, std::size_t limit, std::size_t& size) {
     if (fd.get() < 0) {
         return lastError();
     }
@@ -83,6 +83,12 @@ std::error_code openBounded(const std::string& path, std::size_t limit, FileDesc
     }
     size = static_cast<std::size_t>(info.st_size);
     return {};
+}
+
+std::error_code openBounded(const std::string& path, std::size_t limit, FileDescriptor& fd,
+                            std::size_t& size) {
+    fd.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return checkOpened(fd, limit, size);
 }
 
 std::error_code readBounded(const std::string& path, std::size_t limit, std::string& content) {
@@ -162,6 +168,19 @@ int openRegularFile(const std::string& path, std::size_t limit, std::error_code&
         return -1;
     }
     return fd.release();
+}
+
+int openOwnRegularFileAt(int folder, const std::string& name, std::size_t limit,
+                         std::error_code& error) {
+    FileDescriptor fd(
+        ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+    std::size_t size = 0;
+    if (fd.get() < 0 && errno == ELOOP) {
+        error = FileRefusal::NotRegularFile;
+        return -1;
+    }
+    error = checkOpened(fd, limit, size);
+    return error ? -1 : fd.release();
 }
 
 void setIgnoredFileListener(IgnoredFileListener function) {

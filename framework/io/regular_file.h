@@ -41,6 +41,12 @@ std::error_code readRegularFileUntold(const std::string& path, std::size_t limit
 // the ignored-file listener unless the file is missing).
 int openRegularFile(const std::string& path, std::size_t limit, std::error_code& error);
 
+// Opens the file `name` in the folder open as `folder` for reading, like openRegularFile(), but
+// never through a symbolic link (the link itself is refused) and telling nobody: for files the
+// program keeps for itself, which no one else has a reason to put there.
+int openOwnRegularFileAt(int folder, const std::string& name, std::size_t limit,
+                         std::error_code& error);
+
 // Hears of every existing file that was not read, with the reason. Called on the reading
 // thread; the listener must be safe to call from any thread. An empty function removes it.
 using IgnoredFileListener = std::function<void(const std::string& path, std::error_code reason)>;

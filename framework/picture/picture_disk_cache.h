@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include <QImage>
@@ -12,14 +13,20 @@ namespace rotafor {
 
 // Decoded pictures of picture files (and of the pictures built into the program), kept on disk
 // between runs, so that a large photo shown at the same size is not decoded again at the next
-// start. Each file keeps one picture,
-// stored under the file's path with the file's identity and the size it was decoded for: a
-// file that was changed or replaced (another identity) or a box of another size finds nothing
-// and is decoded again, and its new picture replaces the old one. A kept picture that cannot
-// be read whole, or that does not match, is no picture. Safe to use from several threads.
+// start. One file keeps one picture decoded for one size, stored under the file's path and that
+// size with the file's identity: a start on another screen keeps its own decodes beside those
+// of the first, and a file that was changed or replaced (another identity) finds nothing and is
+// decoded again. Each kept file carries a checksum of its header and pixels; one that does not
+// match, or cannot be read whole, is no picture. The folder is the program's own: it is not
+// used when it is a link or not the user's own, and its files are read and written only as
+// regular files of the user, never through a link (see io::OwnFolder). The folder holds at most
+// `bound` bytes: the pictures used least recently go first, and the pictures of files that are
+// gone go at once. Safe to use from several threads.
 class PictureDiskCache {
 public:
-    explicit PictureDiskCache(QString directory);
+    static constexpr std::uint64_t kDefaultBound = std::uint64_t{512} << 20;
+
+    explicit PictureDiskCache(QString directory, std::uint64_t bound = kDefaultBound);
 
     struct Kept {
         QImage image;
@@ -32,11 +39,14 @@ public:
     void save(const PictureSource& source, QSize need, const Kept& kept) const;
 
     const QString& directory() const { return m_directory; }
-    // The file that keeps the picture of this source.
-    QString fileFor(const PictureSource& source) const;
+    // The name of the file in the folder that keeps the picture of this source for `need`.
+    static QString fileFor(const PictureSource& source, QSize need);
 
 private:
+    void trim() const;
+
     QString m_directory;
+    std::uint64_t m_bound;
 };
 
 }  // namespace rotafor

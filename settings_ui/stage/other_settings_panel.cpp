@@ -87,13 +87,15 @@ std::int32_t integerOf(const QLineEdit* edit) {
 
 OtherSettingsPanel::OtherSettingsPanel(SettingsStage& stage)
     : QObject(&stage.stageWidget()), m_stage(stage) {
-    const SettingsPanel& panel = stage.components().panel;
     connect(stage.menuItem(QStringLiteral("其它设置")), &QAction::triggered, this,
             &OtherSettingsPanel::show);
-    new PressFilter(panel.closeMark, [this] { close(); });
-    connect(panel.save, &QPushButton::clicked, this, &OtherSettingsPanel::save);
-    // Installed after the stage's mover of the panel, so this filter sees a press first.
-    panel.frame->installEventFilter(this);
+    // The panel is built when first shown (or first reached).
+    stage.components().panel.whenBuilt([this](const SettingsPanelWidgets& panel) {
+        new PressFilter(panel.closeMark, [this] { close(); });
+        connect(panel.save, &QPushButton::clicked, this, &OtherSettingsPanel::save);
+        // Installed after the stage's mover of the panel, so this filter sees a press first.
+        panel.frame->installEventFilter(this);
+    });
 }
 
 bool OtherSettingsPanel::inWindow() const {
@@ -144,6 +146,9 @@ void OtherSettingsPanel::putOnStage(bool shown) {
 }
 
 void OtherSettingsPanel::followStage() {
+    if (!m_stage.components().panel.isBuilt()) {
+        return;  // never shown
+    }
     // Shown, even while the stage itself is hidden for its move to another screen.
     const bool shown =
         inWindow() ? !m_window->isHidden() : !m_stage.components().panel.frame->isHidden();

@@ -9,6 +9,7 @@
 #include "framework/picture/picture_source.h"
 #include "records/logged_draw_records.h"
 #include "records/settings_store.h"
+#include "settings_ui/stage/settings_panel.h"
 
 class QAction;
 class QCheckBox;
@@ -28,25 +29,6 @@ class TransparentLabel;
 namespace services {
 class CommonDialog;
 }
-
-// The other-settings panel that lies hidden on the stage.
-struct SettingsPanel {
-    ShapeBox* frame = nullptr;  // 外形框2
-    PictureBox* icon = nullptr;
-    TransparentLabel* caption = nullptr;
-    QLabel* closeMark = nullptr;  // 标签8
-    QGroupBox* group = nullptr;
-    QLineEdit* winnerWidth = nullptr;
-    QLineEdit* winnerHeight = nullptr;
-    QLineEdit* speed = nullptr;
-    QCheckBox* disableEffects = nullptr;
-    QLineEdit* autoStop = nullptr;
-    QLineEdit* wheelSize = nullptr;
-    QLabel* wheelSizeLabel = nullptr;  // 标签2
-    QPushButton* save = nullptr;
-    QCheckBox* showWinnerName = nullptr;     // below the designed controls
-    QCheckBox* disableDesignated = nullptr;  // below the caption switch
-};
 
 // The stage components that the settings panels edit.
 struct SettingsStageParts {

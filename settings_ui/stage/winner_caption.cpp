@@ -32,7 +32,7 @@ WinnerCaption::WinnerCaption(SettingsStage& stage)
 
 void WinnerCaption::show(int slot) {
     const SettingsStageParts& c = m_stage.components();
-    if (slot < 1 || !c.panel.showWinnerName->isChecked()) {
+    if (slot < 1 || !c.panel.isChecked(PanelSwitch::ShowWinnerName)) {
         m_label->hide();
         return;
     }

@@ -86,7 +86,17 @@ plugin=$(find "$root/usr/lib" -name librotafor_sound.so)
 for _ in $(seq 100); do grep -qF "$plugin" "/proc/$rotafor_pid/maps" && break; sleep 0.1; done
 grep -qF "$plugin" "/proc/$rotafor_pid/maps" || fail "the program did not load $plugin"
 ! grep -q "声音插件" "$work/rotafor.log" || fail "$(grep "声音插件" "$work/rotafor.log")"
+# The workbook writer comes from its installed plug-in, loaded at the first export only.
+! grep -q "libxlsxwriter" "/proc/$rotafor_pid/maps" || fail "libxlsxwriter loaded at start"
 kill "$rotafor_pid"
+wait "$rotafor_pid" 2>/dev/null || true
+! readelf -d "$rotafor" | grep -q 'NEEDED.*libxlsxwriter' || fail "the program links libxlsxwriter"
+workbook=$(find "$root/usr/lib" -name librotafor_workbook.so)
+[ -n "$workbook" ] || fail "no workbook plug-in installed under /usr/lib"
+LD_DEBUG=files "$rotafor" --data-dir "$data" --export-log "$work/记录.xlsx" >"$work/export.log" 2>&1 ||
+    fail "export through the installed plug-in: $(grep -v '^ *[0-9]*:' "$work/export.log")"
+grep -qF "file=$workbook " "$work/export.log" || fail "the export did not load $workbook"
+[ "$(head -c 2 "$work/记录.xlsx")" = PK ] || fail "the exported workbook is no zip file"
 extra=$(find "$root/usr/bin" -mindepth 1 ! -name rotafor)
 [ -z "$extra" ] || fail "data written beside the installed program: $extra"
 echo "install: 1 passed, 0 failed"

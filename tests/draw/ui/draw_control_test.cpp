@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
 #include "framework/audio/plugin_sound_player.h"
 #include "framework/dialogs/notices.h"
@@ -278,6 +279,63 @@ private slots:
         QCOMPARE(c.drawButton->text(), QStringLiteral("开始"));
         QCOMPARE(result(control().currentSlot()), QStringLiteral("1"));
         QCOMPARE(effects, 1);
+    }
+
+    // The other-settings panel is built when it is first shown: until then a draw takes the
+    // speed, the automatic stop, the effects switch and the prize-name switch that start-up
+    // read from the settings; shown, the panel holds the same values.
+    void aPanelNeverShownGivesTheStoredValues_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("autoStop");
+        QTest::addColumn<bool>("effectsOff");
+        QTest::addColumn<bool>("prizeName");
+        QTest::newRow("designed") << "" << 30 << 0 << false << false;
+        QTest::newRow("stored")
+            << "滚动速度=45\r\n自动停止=2.5\r\n禁用特效=真\r\n显示中奖名称=真\r\n"
+            << 45 << 2500 << true << true;
+    }
+    void aPanelNeverShownGivesTheStoredValues() {
+        QFETCH(QString, settings);
+        QFETCH(int, speed);
+        QFETCH(int, autoStop);
+        QFETCH(bool, effectsOff);
+        QFETCH(bool, prizeName);
+        m_data->writeSettings(QStringLiteral("[zbt]\r\nlx=真\r\n") + settings);
+        StageWindow::buildPanelWhenFirstShown(true);
+        m_stage = std::make_unique<StageWindow>(
+            m_data->path(), std::make_unique<testing::RecordingSoundPlayer>(m_sounds));
+        StageWindow::buildPanelWhenFirstShown(false);
+        const auto built = [this] {
+            return m_stage->findChild<QWidget*>(QStringLiteral("外形框2")) != nullptr;
+        };
+        QVERIFY(!built());
+        int effects = 0;
+        control().setEffectFactory([&effects](QWidget* stage) {
+            ++effects;
+            return new QWidget(stage, Qt::Window);
+        });
+
+        control().startRequest();
+        QCOMPARE(components().spinTimer->period(), speed);
+        QCOMPARE(components().autoStopTimer->period(), autoStop);
+        control().stopRequest();
+        control().spinTick();
+        QCOMPARE(effects, effectsOff ? 0 : 1);
+        const auto* caption = m_stage->findChild<QWidget*>(QStringLiteral("透明标签_中奖名称"));
+        QVERIFY(caption != nullptr);
+        QCOMPARE(caption->isVisibleTo(m_stage.get()), prizeName);
+        QVERIFY(!built());
+
+        m_stage->menu().item(QStringLiteral("其它设置"))->trigger();
+        QVERIFY(built());
+        const SettingsPanel& panel = components().panel;
+        QVERIFY(panel.frame->isVisibleTo(m_stage.get()));
+        QCOMPARE(panel.speed->text(), QString::number(speed));
+        QCOMPARE(panel.autoStop->text(),
+                 autoStop == 0 ? QStringLiteral("0") : QString::number(autoStop / 1000.0));
+        QCOMPARE(panel.disableEffects->isChecked(), effectsOff);
+        QCOMPARE(panel.showWinnerName->isChecked(), prizeName);
     }
 
     void autoStopPeriodComesFromTheSeconds() {

@@ -1,6 +1,8 @@
 // Pictures taken from files: decoded from the file when shown, kept without their bytes, right
 // at every box size, and sane when the file changes, goes or is damaged; decoded pictures kept
 // on disk between runs stand only for the file and size they were made from.
+#include <memory>
+
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -142,6 +144,26 @@ private slots:
         QCOMPARE(filesIn(m_data->path()), QStringList{QStringLiteral("1.jpg")});
     }
 
+    void startsOnTwoScreenSizesKeepTheirOwnDecodes() {
+        QVERIFY(writeFile(photoPath(), encode(photoLike({1600, 1200}), "JPG")));
+        const auto start = [this](QSize screen) {
+            auto run = std::make_unique<PictureCache>();
+            run->keepDecodedOnDisk(m_cacheFolder->path());
+            run->keepLargeEnoughFor(screen);
+            const QImage shown = run->picture(PictureSource::file(photoPath()), {88, 52});
+            return std::pair(std::move(run), shown);
+        };
+        for (const QSize screen : {QSize(480, 270), QSize(960, 540)}) {
+            QCOMPARE(start(screen).first->decodeCount(), 1);
+        }
+        for (const QSize screen : {QSize(480, 270), QSize(960, 540)}) {
+            const auto [again, shown] = start(screen);
+            QCOMPARE(again->decodeCount(), 0);
+            QCOMPARE(again->diskLoadCount(), 1);
+            QCOMPARE(shown.size(), QSize(88, 52));
+        }
+    }
+
     void aFilePictureHoldsNoBytes() {
         const QByteArray bytes = flatJpeg(Qt::blue);
         QVERIFY(writeFile(photoPath(), bytes));
@@ -262,7 +284,8 @@ private slots:
             firstRun.keepDecodedOnDisk(m_cacheFolder->path());
             QVERIFY(!firstRun.picture(source, {88, 52}).isNull());
         }
-        const QString kept = PictureDiskCache(m_cacheFolder->path()).fileFor(source);
+        const QString kept =
+            m_cacheFolder->filePath(PictureDiskCache::fileFor(source, QSize(88, 52)));
         QVERIFY(QFile::exists(kept));
         if (meanwhile == QLatin1String("truncate")) {
             QVERIFY(QFile::resize(kept, QFileInfo(kept).size() - 7));
