@@ -102,7 +102,8 @@ private slots:
             m_data->settingsText(),
             QStringLiteral(
                 "[zbt]\r\n外形框1顶边=160\r\n界面大小=全屏\r\n奖品图片高=240\r\n奖品图片宽=320\r\n"
-                "滚动速度=25\r\n禁用特效=真\r\n自动停止=4\r\n计次=3\r\n显示中奖名称=真\r\n"));
+                "滚动速度=25\r\n禁用特效=真\r\n自动停止=4\r\n计次=3\r\n显示中奖名称="
+                "真\r\n禁用指定结果=假\r\n"));
         QCOMPARE(components().winner->size(), QSize(320, 240));
         QVERIFY(panel().frame->isHidden());
         QCOMPARE(components().focusKeeper->period(), 200);
