@@ -221,16 +221,14 @@ void expectOnlyTheActionsLine(const std::vector<Entry>& before, const std::vecto
     }
 }
 
-void aimAt(const std::string& dir, const char* name, const std::function<void()>& prepare,
-           const Action& action, Kind kind,
-           const std::function<bool(const Counts&, const Counts&)>& applied,
-           AimedFigures& figures) {
-    prepare();
-    const Counts before = recoverAndCheck(dir, std::string(name) + " (before)");
-    const std::vector<Entry> logBefore = logEntries(dir);
+// Runs `action` once to list its write steps, then kills it before each of them (and after
+// half of each Write), calling `check` with the context after each kill.
+void killAtEveryStep(const std::string& dir, const std::string& name,
+                     const std::function<void()>& prepare, const Action& action,
+                     const std::function<void(const std::string&)>& check, AimedFigures& figures) {
     const auto steps = runChild(dir, action, 0, false);
     if (!steps || steps->empty()) {
-        fail(std::string(name) + ": the action took no write step");
+        fail(name + ": the action took no write step");
     }
     const int stepCount = static_cast<int>(steps->size());
     for (int k = 1; k <= stepCount; ++k) {
@@ -240,18 +238,32 @@ void aimAt(const std::string& dir, const char* name, const std::function<void()>
             }
             prepare();
             if (runChild(dir, action, k, half)) {
-                fail(std::string(name) + ": not killed at step " + std::to_string(k));
+                fail(name + ": not killed at step " + std::to_string(k));
             }
-            const std::string context = std::string(name) + ", killed before step " +
-                                        std::to_string(k) + (half ? " after half a write" : "");
+            check(name + ", killed before step " + std::to_string(k) +
+                  (half ? " after half a write" : ""));
+            half ? ++figures.halfWrites : ++figures.kills;
+        }
+    }
+}
+
+void aimAt(const std::string& dir, const char* name, const std::function<void()>& prepare,
+           const Action& action, Kind kind,
+           const std::function<bool(const Counts&, const Counts&)>& applied,
+           AimedFigures& figures) {
+    prepare();
+    const Counts before = recoverAndCheck(dir, std::string(name) + " (before)");
+    const std::vector<Entry> logBefore = logEntries(dir);
+    killAtEveryStep(
+        dir, name, prepare, action,
+        [&](const std::string& context) {
             const Counts after = recoverAndCheck(dir, context);
             if (after != before && !applied(before, after)) {
                 fail(context + ": counts " + describe(before) + "became " + describe(after));
             }
             expectOnlyTheActionsLine(logBefore, logEntries(dir), after != before, kind, context);
-            half ? ++figures.halfWrites : ++figures.kills;
-        }
-    }
+        },
+        figures);
 }
 
 // The files of the data folder but the settings: name and bytes.
@@ -284,31 +296,18 @@ void aimAtNewEvent(const std::string& dir, const std::function<void()>& prepare,
     const Counts before = recoverAndCheck(dir, "new event (before)");
     const auto oldFolder = folderFiles(dir);
     const std::string oldLog = oldFolder.at(logName);
-    const auto steps = runChild(dir, newEvent, 0, false);
-    if (!steps || steps->empty()) {
-        fail("new event: the action took no write step");
-    }
-    const int stepCount = static_cast<int>(steps->size());
-    for (int k = 1; k <= stepCount; ++k) {
-        for (const bool half : {false, true}) {
-            if (half && (*steps)[static_cast<size_t>(k - 1)] != rotafor::io::WriteStep::Write) {
-                continue;
-            }
-            prepare();
-            if (runChild(dir, newEvent, k, half)) {
-                fail("new event: not killed at step " + std::to_string(k));
-            }
-            const std::string context = "new event, killed before step " + std::to_string(k) +
-                                        (half ? " after half a write" : "");
+    killAtEveryStep(
+        dir, "new event", prepare, newEvent,
+        [&](const std::string& context) {
             const Counts after = recoverAndCheck(dir, context);
             const auto folder = folderFiles(dir);
             if (after == before && folder == oldFolder) {
-                half ? ++figures.halfWrites : ++figures.kills;
-                continue;  // the old event, whole
+                return;  // the old event, whole
             }
             if (after == before) {
-                fail(context + ": the old counts, but the folder is not the old event's (the log "
-                               "put aside, or a file left)");
+                fail(context +
+                     ": the old counts, but the folder is not the old event's (the log "
+                     "put aside, or a file left)");
             }
             if (after != Counts{}) {
                 fail(context + ": counts " + describe(before) + "became " + describe(after));
@@ -330,9 +329,8 @@ void aimAtNewEvent(const std::string& dir, const std::function<void()>& prepare,
             if (!rotafor::settings::StoredItems(folder.at("jieguo.a")).section("zjjl").empty()) {
                 fail(context + ": the new event keeps something of the old log in jieguo.a");
             }
-            half ? ++figures.halfWrites : ++figures.kills;
-        }
-    }
+        },
+        figures);
 }
 
 AimedFigures aimedKills(const std::string& dir) {
