@@ -14,6 +14,7 @@
 #include "framework/io/write_steps.h"
 #include "framework/text/gbk.h"
 #include "records/csv_fields.h"
+#include "records/log_check.h"
 
 namespace rotafor::drawlog {
 namespace {
@@ -25,6 +26,8 @@ constexpr std::string_view kNo = "否";
 constexpr std::string_view kWin = "中奖";
 constexpr std::string_view kUndo = "撤销";
 constexpr std::string_view kClear = "清空";
+constexpr std::string_view kSettings = "设置";
+constexpr std::string_view kLink = "接续";
 constexpr std::string_view kLate = "补记";
 constexpr std::string_view kFirstHeaderField = "序号";
 
@@ -169,26 +172,57 @@ std::string isoText(const LocalTime& t) {
     return text;
 }
 
-std::string formatLine(const Entry& entry) {
+namespace {
+
+std::string_view kindText(Kind kind) {
+    switch (kind) {
+        case Kind::Win:
+            return kWin;
+        case Kind::Undo:
+            return kUndo;
+        case Kind::Clear:
+            return kClear;
+        case Kind::Settings:
+            return kSettings;
+        case Kind::Link:
+            return kLink;
+    }
+    return kWin;
+}
+
+std::string_view modeText(draw::DrawMode mode) {
+    return mode == draw::DrawMode::Quantity ? kQuantity : kProbability;
+}
+
+bool hasChainFields(const Entry& entry) {
+    return entry.seed || entry.table || entry.position || !entry.check.empty();
+}
+
+// The eleven fields older versions write.
+std::string firstFields(const Entry& entry) {
     std::string line = std::to_string(entry.drawNumber);
     line += ',';
     line += entry.time;
     line += ',';
-    if (entry.kind != Kind::Clear) {
+    if (entry.kind == Kind::Win || entry.kind == Kind::Undo) {
         line += std::to_string(entry.slot);
         line += ',';
-        line += entry.mode == draw::DrawMode::Quantity ? kQuantity : kProbability;
+        line += modeText(entry.mode);
         line += ',';
         if (entry.stockLeft) {
             line += std::to_string(*entry.stockLeft);
         }
         line += ',';
         line += entry.designated ? kYes : kNo;
+    } else if (entry.kind == Kind::Settings) {
+        line += ',';
+        line += modeText(entry.mode);
+        line += ",,";
     } else {
         line += ",,,";
     }
     line += ',';
-    line += entry.kind == Kind::Win ? kWin : entry.kind == Kind::Undo ? kUndo : kClear;
+    line += kindText(entry.kind);
     line += ',';
     if (entry.late) {
         line += kLate;
@@ -197,6 +231,64 @@ std::string formatLine(const Entry& entry) {
         line += ',';
         line += csv::quoted(*extra);
     }
+    return line;
+}
+
+}  // namespace
+
+std::string tableText(const draw::PrizeTable& table) {
+    std::string text;
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (i > 0) {
+            text += '/';
+        }
+        text += std::to_string(table[i]);
+    }
+    return text;
+}
+
+std::optional<draw::PrizeTable> parseTable(std::string_view text) {
+    draw::PrizeTable table{};
+    for (size_t i = 0; i < table.size(); ++i) {
+        const size_t end = i + 1 < table.size() ? text.find('/') : text.size();
+        if (end == std::string_view::npos || !parseNumber(text.substr(0, end), table[i])) {
+            return std::nullopt;
+        }
+        text.remove_prefix(std::min(text.size(), end + 1));
+    }
+    return table;
+}
+
+std::string checkedText(const Entry& entry) {
+    std::string line = firstFields(entry);
+    line += ',';
+    if (entry.seed) {
+        line += std::to_string(*entry.seed);
+    }
+    line += ',';
+    if (entry.table) {
+        line += tableText(*entry.table);
+    }
+    line += ',';
+    if (entry.position) {
+        line += std::to_string(*entry.position);
+    }
+    return line;
+}
+
+void chain(Entry& entry, std::string_view previous) {
+    entry.check = checkValue(previous, checkedText(entry));
+}
+
+std::string formatLine(const Entry& entry) {
+    std::string line;
+    if (hasChainFields(entry)) {
+        line = checkedText(entry);
+        line += ',';
+        line += entry.check;
+    } else {
+        line = firstFields(entry);
+    }
     line += "\r\n";
     return line;
 }
@@ -204,10 +296,10 @@ std::string formatLine(const Entry& entry) {
 std::string identity(const Entry& entry) {
     // Built from a character: GCC 12 warns falsely (-Wrestrict) on a string made from a
     // literal and then appended to.
-    const char tag = entry.kind == Kind::Win ? 'W' : entry.kind == Kind::Undo ? 'U' : 'C';
-    std::string id(1, tag);
+    const char tags[] = {'W', 'U', 'C', 'S', 'L'};
+    std::string id(1, tags[static_cast<size_t>(entry.kind)]);
     id += std::to_string(entry.drawNumber);
-    if (entry.kind == Kind::Clear) {
+    if (entry.kind != Kind::Win && entry.kind != Kind::Undo) {
         id += '@';
         id += entry.time;
     }
@@ -226,10 +318,15 @@ std::optional<Entry> parseLine(std::string_view line) {
         entry.kind = Kind::Undo;
     } else if (fields[6] == kClear) {
         entry.kind = Kind::Clear;
+    } else if (fields[6] == kSettings) {
+        entry.kind = Kind::Settings;
+    } else if (fields[6] == kLink) {
+        entry.kind = Kind::Link;
     } else {
         return std::nullopt;
     }
-    const std::int64_t lowest = entry.kind == Kind::Clear ? 0 : 1;
+    const bool counted = entry.kind == Kind::Win || entry.kind == Kind::Undo;
+    const std::int64_t lowest = counted ? 1 : 0;
     if (!parseNumber(fields[0], entry.drawNumber) || entry.drawNumber < lowest ||
         entry.drawNumber > kMaxDrawNumber) {
         return std::nullopt;
@@ -246,7 +343,38 @@ std::optional<Entry> parseLine(std::string_view line) {
             return std::nullopt;
         }
     }
-    if (entry.kind == Kind::Clear) {
+    if (fields.size() >= 15) {
+        if (!fields[11].empty()) {
+            std::uint32_t seed = 0;
+            if (!parseNumber(fields[11], seed)) {
+                return std::nullopt;
+            }
+            entry.seed = seed;
+        }
+        if (!fields[12].empty() && !(entry.table = parseTable(fields[12]))) {
+            return std::nullopt;
+        }
+        if (!fields[13].empty()) {
+            std::int64_t position = 0;
+            if (!parseNumber(fields[13], position) || position < 1) {
+                return std::nullopt;
+            }
+            entry.position = position;
+        }
+        if (!isCheckValue(fields[14])) {
+            return std::nullopt;
+        }
+        entry.check = fields[14];
+    }
+    if (entry.kind == Kind::Settings) {
+        if (fields[3] == kQuantity || fields[3] == kProbability) {
+            entry.mode =
+                fields[3] == kQuantity ? draw::DrawMode::Quantity : draw::DrawMode::Probability;
+            return entry;
+        }
+        return std::nullopt;
+    }
+    if (!counted) {
         return entry;
     }
     if (!parseNumber(fields[2], entry.slot) || entry.slot < 1 || entry.slot > draw::kSlotCount) {
@@ -381,7 +509,7 @@ std::optional<Entry> lastUndoable(const std::vector<Entry>& entries) {
     for (auto it = entries.rbegin(); it != entries.rend() && it->kind != Kind::Clear; ++it) {
         if (it->kind == Kind::Undo) {
             undone.insert(it->drawNumber);
-        } else if (undone.count(it->drawNumber) == 0) {
+        } else if (it->kind == Kind::Win && undone.count(it->drawNumber) == 0) {
             return *it;
         }
     }

@@ -8,7 +8,9 @@
 #include <system_error>
 #include <vector>
 
+#include "draw/candidate_list.h"
 #include "draw/draw_records.h"
+#include "records/log_check.h"
 
 // The draw log `中奖记录.csv`: one line per recorded win, per undo and per clearing of the
 // results, appended, never rewritten. A new log is UTF-8 with a byte order mark so that
@@ -26,12 +28,24 @@
 // the moment the line was made; 原因 is an undo's reason. Lines of seven or eight fields (logs
 // written before these fields; their times "2026-05-01T14:03:09", with no offset) are read
 // too, and so are fields after the eleventh.
+//
+// Four fields follow: 种子,奖项数量表,位置,校验. 种子 is the value the draw generator was seeded
+// with for a win (empty for a designated win and every other line); 奖项数量表 the eight prize
+// numbers the candidates were built from, "1/2/4/8/10/15/20/50" (a settings line: the new stored
+// numbers); 位置 the drawn 1-based position in the candidates; 校验 the line's check value
+// (records/log_check.h) over the previous line's value and this line up to the comma before it.
+// Two more kinds: 设置, a change of the prize numbers or the draw mode or of whether designated
+// results are allowed (奖项 empty, 方式 the new mode, 原因 what changed, 序号 the last draw number
+// given); 接续, the first line of a log a new event started (序号 0, 原因 the archive's file
+// name, chained from the archive's last check value). An entry with none of the four fields is
+// written as the eleven fields of older versions.
 namespace rotafor::drawlog {
 
 inline constexpr std::string_view kFileName = "中奖记录.csv";
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 inline constexpr std::string_view kHeader =
-    "序号,时间,奖项,方式,剩余数量,指定结果,记录,补记,奖品名称,奖品价值,原因";
+    "序号,时间,奖项,方式,剩余数量,指定结果,记录,补记,奖品名称,奖品价值,原因,种子,奖项数量表,位置,"
+    "校验";
 // No log of real events comes near this size.
 inline constexpr std::size_t kFileLimit = std::size_t{64} << 20;
 // Draw numbers above this are not believed: numbering never comes near a wrap.
@@ -62,7 +76,7 @@ public:
 // "2026-05-01T14:03:09"
 std::string isoText(const LocalTime& time);
 
-enum class Kind { Win, Undo, Clear };
+enum class Kind { Win, Undo, Clear, Settings, Link };
 
 struct Entry {
     Kind kind = Kind::Win;
@@ -76,11 +90,23 @@ struct Entry {
     std::string prizeName{};   // as the prize was called when the line was written
     std::string prizeValue{};  // may be empty
     std::string reason{};      // an undo's reason, as the operator gave it
+    std::optional<std::uint32_t> seed{};
+    std::optional<draw::PrizeTable> table{};
+    std::optional<std::int64_t> position{};
+    std::string check{};  // 16 hex, empty on old lines
     friend bool operator==(const Entry&, const Entry&) = default;
 };
 
 // One line with its CR LF.
 std::string formatLine(const Entry& entry);
+// The line's text that its check value covers: every field before 校验, without the comma
+// before it.
+std::string checkedText(const Entry& entry);
+// Gives `entry` its check value after a line whose value is `previous`.
+void chain(Entry& entry, std::string_view previous);
+// "1/2/4/8/10/15/20/50", and back (nothing unless eight whole numbers).
+std::string tableText(const draw::PrizeTable& table);
+std::optional<draw::PrizeTable> parseTable(std::string_view text);
 // What makes an entry the same action wherever it is written: the log, or the results file
 // while the log cannot take it.
 std::string identity(const Entry& entry);

@@ -35,7 +35,8 @@ std::optional<drawlog::Entry> lastUndoableOf(const std::vector<drawlog::Entry>& 
          ++it) {
         if (it->kind == drawlog::Kind::Undo) {
             undone.insert(it->drawNumber);
-        } else if (undone.count(it->drawNumber) == 0 && (slot == 0 || it->slot == slot)) {
+        } else if (it->kind == drawlog::Kind::Win && undone.count(it->drawNumber) == 0 &&
+                   (slot == 0 || it->slot == slot)) {
             return *it;
         }
     }

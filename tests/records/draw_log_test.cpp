@@ -47,6 +47,80 @@ TEST(DrawLogLine, formatsEveryField) {
     }
 }
 
+TEST(DrawLogLine, chainFieldsGoThereAndBack) {
+    const draw::PrizeTable table = {1, 2, 4, 8, 10, 15, 20, 50};
+    Entry win{Kind::Win, 7, "2026-05-01T14:03:09+08:00", 3, draw::DrawMode::Quantity, 3, false};
+    win.prizeName = "电饭煲, 大";
+    win.seed = 4294967295u;
+    win.table = table;
+    win.position = 12;
+    Entry designated = win;
+    designated.designated = true;
+    designated.seed.reset();
+    designated.position.reset();
+    Entry settings{Kind::Settings, 7, "t", 0, draw::DrawMode::Probability, {}, false};
+    settings.table = draw::PrizeTable{0, 0, 0, 0, 0, 0, 0, 2147483647};
+    settings.reason = "奖项设置";
+    Entry link{Kind::Link, 0, "t", 0, draw::DrawMode::Quantity, {}, false};
+    link.reason = "中奖记录_20260501.csv";
+    Entry clear{Kind::Clear, 7, "t", 0, draw::DrawMode::Quantity, {}, false};
+    clear.reason = "彩排结束";
+    struct Case {
+        Entry entry;
+        std::string textBeforeCheck;
+    };
+    const Case cases[] = {
+        {win,
+         "7,2026-05-01T14:03:09+08:00,3,数量,3,否,中奖,,\"电饭煲, 大\",,,4294967295,"
+         "1/2/4/8/10/15/20/50,12"},
+        {designated,
+         "7,2026-05-01T14:03:09+08:00,3,数量,3,是,中奖,,\"电饭煲, 大\",,,,1/2/4/8/10/15/20/50,"},
+        {settings, "7,t,,概率,,,设置,,,,奖项设置,,0/0/0/0/0/0/0/2147483647,"},
+        {link, "0,t,,,,,接续,,,,中奖记录_20260501.csv,,,"},
+        {clear, "7,t,,,,,清空,,,,彩排结束,,,"},
+    };
+    std::string previous(drawlog::kChainStart);
+    std::string content = kBom + kHeaderLine;
+    std::vector<Entry> written;
+    for (const Case& c : cases) {
+        Entry entry = c.entry;
+        drawlog::chain(entry, previous);
+        ASSERT_TRUE(drawlog::isCheckValue(entry.check)) << entry.check;
+        EXPECT_EQ(entry.check, drawlog::checkValue(previous, c.textBeforeCheck));
+        EXPECT_EQ(drawlog::formatLine(entry), c.textBeforeCheck + "," + entry.check + "\r\n");
+        previous = entry.check;
+        content += drawlog::formatLine(entry);
+        written.push_back(entry);
+    }
+    const auto log = drawlog::parseLog(content);
+    EXPECT_TRUE(log.unreadableLines.empty());
+    EXPECT_EQ(log.entries, written);
+}
+
+TEST(DrawLogLine, checkValueIsSha256OfPreviousAndText) {
+    // sha256("0000000000000000\nabc") starts with these eight bytes.
+    EXPECT_EQ(drawlog::checkValue(drawlog::kChainStart, "abc"), "b053755e19053224");
+    EXPECT_NE(drawlog::checkValue(drawlog::kChainStart, "abc"),
+              drawlog::checkValue("0000000000000001", "abc"));
+}
+
+TEST(DrawLogLine, badChainFieldsMakeTheLineUnreadable) {
+    const std::string good = "1,t,3,数量,4,否,中奖,,,,,5,1/2/4/8/10/15/20/50,3,0123456789abcdef";
+    const std::string bad[] = {
+        "1,t,3,数量,4,否,中奖,,,,,-5,1/2/4/8/10/15/20/50,3,0123456789abcdef",
+        "1,t,3,数量,4,否,中奖,,,,,5,1/2/4/8/10/15/20,3,0123456789abcdef",
+        "1,t,3,数量,4,否,中奖,,,,,5,1/2/4/8/10/15/20/50/1,3,0123456789abcdef",
+        "1,t,3,数量,4,否,中奖,,,,,5,1/2/4/8/10/15/20/50,0,0123456789abcdef",
+        "1,t,3,数量,4,否,中奖,,,,,5,1/2/4/8/10/15/20/50,3,0123456789ABCDEF",
+        "1,t,3,数量,4,否,中奖,,,,,5,1/2/4/8/10/15/20/50,3,",
+        "1,t,,其它,,,设置,,,,奖项设置,,1/2/4/8/10/15/20/50,,0123456789abcdef",
+    };
+    EXPECT_TRUE(drawlog::parseLine(good));
+    for (const std::string& line : bad) {
+        EXPECT_FALSE(drawlog::parseLine(line)) << line;
+    }
+}
+
 TEST(DrawLogLine, isoTextPadsEveryPart) {
     EXPECT_EQ(drawlog::isoText({2026, 1, 2, 3, 4, 5}), "2026-01-02T03:04:05");
 }

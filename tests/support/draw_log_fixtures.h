@@ -17,7 +17,6 @@ public:
 };
 
 inline const std::string kBom = "\xEF\xBB\xBF";
-inline const std::string kHeaderLine =
-    "序号,时间,奖项,方式,剩余数量,指定结果,记录,补记,奖品名称,奖品价值,原因\r\n";
+inline const std::string kHeaderLine = std::string(drawlog::kHeader) + "\r\n";
 
 }  // namespace rotafor::testing
