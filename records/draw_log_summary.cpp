@@ -9,6 +9,9 @@ namespace rotafor::drawlog {
 namespace {
 
 constexpr std::int64_t kMaxCents = 999'999'999'999'999;
+// What a 设置 line's 原因 says of the fair-draw switch.
+constexpr std::string_view kDesignatedOff = "禁用指定结果";
+constexpr std::string_view kDesignatedOn = "允许指定结果";
 
 std::int64_t whole(double number) {
     if (!std::isfinite(number)) {
@@ -192,9 +195,12 @@ Summary summarize(const std::vector<Entry>& entries, const PrizeSettings& prizes
     summary.event = prizes.event;
     Known known;
     known.mode = prizes.mode;
+    // Until a 设置 line says otherwise, Shift+Q could arm a designated result.
+    bool designatedAllowed = true;
+    summary.designatedPossible = false;
     // The log's first line of a draw says the mode the event began with.
     for (const Entry& entry : entries) {
-        if (entry.kind == Kind::Win || entry.kind == Kind::Undo) {
+        if (entry.kind == Kind::Win || entry.kind == Kind::Undo || entry.kind == Kind::Settings) {
             known.mode = entry.mode;
             break;
         }
@@ -215,8 +221,27 @@ Summary summarize(const std::vector<Entry>& entries, const PrizeSettings& prizes
         net = {};
     };
     for (const Entry& entry : entries) {
-        if (period.firstTime.empty() && entry.kind != Kind::Clear) {
+        if (period.firstTime.empty() && (entry.kind == Kind::Win || entry.kind == Kind::Undo)) {
             period.firstTime = displayTime(entry.time);
+        }
+        if (entry.kind == Kind::Link) {
+            continue;
+        }
+        if (entry.kind == Kind::Settings) {
+            known.mode = entry.mode;
+            if (entry.table) {
+                for (size_t i = 0; i < known.stored.size(); ++i) {
+                    known.stored[i] = (*entry.table)[i];
+                }
+            }
+            if (entry.reason == kDesignatedOff) {
+                designatedAllowed = false;
+                summary.designatedSwitched = true;
+            } else if (entry.reason == kDesignatedOn) {
+                designatedAllowed = true;
+                summary.designatedSwitched = true;
+            }
+            continue;
         }
         if (entry.kind == Kind::Clear) {
             if (period.firstTime.empty()) {
@@ -233,6 +258,17 @@ Summary summarize(const std::vector<Entry>& entries, const PrizeSettings& prizes
         }
         const size_t i = index(entry.slot);
         known.mode = entry.mode;
+        if (entry.kind == Kind::Win && entry.table) {
+            // The table the candidates were built from: the stock before this win, or the
+            // weights.
+            for (size_t k = 0; k < known.stored.size(); ++k) {
+                known.stored[k] = (*entry.table)[k] +
+                                  (entry.mode == draw::DrawMode::Quantity ? net[k] : 0);
+            }
+        }
+        if (entry.kind == Kind::Win) {
+            summary.designatedPossible = summary.designatedPossible || designatedAllowed;
+        }
         net[i] += entry.kind == Kind::Win ? 1 : -1;
         if (entry.mode == draw::DrawMode::Quantity && entry.stockLeft) {
             known.stored[i] = *entry.stockLeft + net[i];
@@ -244,6 +280,7 @@ Summary summarize(const std::vector<Entry>& entries, const PrizeSettings& prizes
         addLine(period.prizes[i], entry);
         addLine(summary.prizes[i], entry);
     }
+    summary.designatedPossible = summary.designatedPossible || designatedAllowed;
     if (summary.periods.empty() || !period.firstTime.empty()) {
         closePeriod(nullptr);
     }

@@ -281,7 +281,7 @@ std::error_code LoggedDrawRecords::lastUndoable(std::optional<drawlog::Entry>& w
     return {};
 }
 
-std::error_code LoggedDrawRecords::clearResults() {
+std::error_code LoggedDrawRecords::clearResults(std::string_view reason) {
     State state;
     if (const auto error = readState(state)) {
         return error;
@@ -290,6 +290,7 @@ std::error_code LoggedDrawRecords::clearResults() {
     entry.kind = drawlog::Kind::Clear;
     entry.drawNumber = state.lastNumber;
     entry.time = drawlog::logTimeText(clock_.now());
+    entry.reason = std::string(reason);
     const auto error = commit(state, entry, [](const StoredItems&, auto& edits) {
         for (const Key& key : keys::kWinCounts) {
             edits.push_back({std::string(key.section), std::string(key.name), "0"});
@@ -299,6 +300,24 @@ std::error_code LoggedDrawRecords::clearResults() {
         return error;
     }
     writeToLog(state, entry);
+    return {};
+}
+
+std::error_code LoggedDrawRecords::fullHistory(drawlog::ParsedLog& history, std::size_t* keptLines,
+                                               FailedFile* failed) const {
+    history = {};
+    State state;
+    if (const auto error = readState(state, failed)) {
+        return error;
+    }
+    if (state.logError) {
+        return state.logError;
+    }
+    if (keptLines != nullptr) {
+        *keptLines = state.missing.size();
+    }
+    history = std::move(state.log);
+    history.entries = std::move(state.history);
     return {};
 }
 

@@ -54,7 +54,10 @@ public:
     drawlog::Summary summary(const drawlog::PrizeSettings& settings = {}) const {
         // What the log says is read back from its text, as an export reads it.
         std::string text;
-        for (const Entry& e : entries) {
+        std::string previous(drawlog::kChainStart);
+        for (Entry e : entries) {
+            drawlog::chain(e, previous);
+            previous = e.check;
             text += drawlog::formatLine(e);
         }
         return drawlog::summarize(drawlog::parse(text), settings);
@@ -188,6 +191,44 @@ TEST(DrawLogSummary, takesWhatTheLinesSayNotTheSettingsOfNow) {
     EXPECT_EQ(summary.prizes[1].quantity, 0);
     EXPECT_EQ(summary.totals.amountCents, 500000 + 400050 + 39900);
     expectRowsAddUp(summary.prizes, summary.totals, "event");
+}
+
+// A 设置 line gives the new stored numbers; a win line's table gives the stock it was drawn
+// from; the fair-draw switch tells whether designated results were possible.
+TEST(DrawLogSummary, settingsLinesAndWinTablesGiveTheQuantities) {
+    Evening evening({2, 2, 0, 0, 0, 0, 0, 0});
+    evening.win(1);
+    Entry settings;
+    settings.kind = Kind::Settings;
+    settings.drawNumber = 1;
+    settings.time = "2026-12-13 19:00:00+08:00";
+    settings.table = draw::PrizeTable{6, 2, 0, 0, 0, 0, 0, 0};
+    settings.reason = "奖项设置";
+    evening.entries.push_back(settings);
+    Entry win;
+    win.drawNumber = 2;
+    win.time = "2026-12-13 19:01:00+08:00";
+    win.slot = 2;
+    win.table = draw::PrizeTable{5, 2, 7, 0, 0, 0, 0, 0};  // stock before: slot 1 gave one
+    win.stockLeft = 1;
+    evening.entries.push_back(win);
+    drawlog::Summary summary = evening.summary();
+    EXPECT_EQ(summary.prizes[0].quantity, 6);
+    EXPECT_EQ(summary.prizes[0].left, 5);
+    EXPECT_EQ(summary.prizes[1].quantity, 2);
+    EXPECT_EQ(summary.prizes[2].quantity, 7);
+    EXPECT_TRUE(summary.designatedPossible);
+    EXPECT_FALSE(summary.designatedSwitched);
+    expectRowsAddUp(summary.prizes, summary.totals, "event");
+
+    settings.reason = "禁用指定结果";
+    evening.entries.insert(evening.entries.begin(), settings);
+    summary = evening.summary();
+    EXPECT_FALSE(summary.designatedPossible);
+    EXPECT_TRUE(summary.designatedSwitched);
+    settings.reason = "允许指定结果";
+    evening.entries.insert(evening.entries.begin() + 2, settings);
+    EXPECT_TRUE(evening.summary().designatedPossible);
 }
 
 TEST(DrawLogSummary, valuesOfEveryFormAddUpToTheCent) {
