@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     const std::string dataDirectoryBytes = nativePath(dataDirectory).toStdString();
 
     if (!options.exportLog.isEmpty()) {
-        return rotafor::exportLogCommand(argc, argv, dataDirectoryBytes, options.exportLog);
+        return rotafor::exportLogCommand(argc, argv, dataDirectoryBytes, options.exportLog,
+                                           options.exportArchive);
     }
 
     if (options.simulateDraws) {

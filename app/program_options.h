@@ -11,6 +11,7 @@ struct ProgramOptions {
     QString dataDirectory;  // empty: the program's own directory
     std::optional<long long> simulateDraws;
     QString exportLog;  // not empty: write the draw log to this file and exit
+    QString exportArchive;  // with exportLog: the archived log to write instead
     bool showHelp = false;
     bool showVersion = false;
     QString error;  // not empty when the command line could not be understood
