@@ -89,16 +89,18 @@ public:
         worksheet_write_datetime(sheet_, row, column, &value, format);
         widths_.see(column, 19);
     }
-    void heading(const std::vector<std::string>& titles, lxw_format* format) {
+    // The heading row, with a filter over the rows up to `lastFilteredRow`: set before the
+    // rows, since rows are written as they come and cannot be gone back to.
+    void heading(const std::vector<std::string>& titles, lxw_format* format,
+                 lxw_row_t lastFilteredRow) {
         for (size_t column = 0; column < titles.size(); ++column) {
             text(0, static_cast<lxw_col_t>(column), titles[column], format);
         }
         worksheet_freeze_panes(sheet_, 1, 0);
+        worksheet_autofilter(sheet_, 0, 0, std::max<lxw_row_t>(lastFilteredRow, 1),
+                             static_cast<lxw_col_t>(titles.size() - 1));
     }
-    void finish(lxw_row_t lastFilteredRow, lxw_col_t lastColumn) {
-        worksheet_autofilter(sheet_, 0, 0, lastFilteredRow, lastColumn);
-        widths_.apply(sheet_);
-    }
+    void finish() { widths_.apply(sheet_); }
 
 private:
     lxw_worksheet* sheet_;
@@ -112,7 +114,7 @@ bool writeLines(Sheet& sheet, const std::vector<drawlog::Entry>& entries, lxw_fo
     std::vector<std::string> titles = csv::split(drawlog::kHeader);
     const auto offsetColumn = static_cast<lxw_col_t>(titles.size());
     titles.emplace_back(kOffsetHeading);
-    sheet.heading(titles, bold);
+    sheet.heading(titles, bold, static_cast<lxw_row_t>(entries.size()));
     lxw_row_t row = 1;
     for (const drawlog::Entry& entry : entries) {
         std::string line = drawlog::formatLine(entry);
@@ -142,7 +144,7 @@ bool writeLines(Sheet& sheet, const std::vector<drawlog::Entry>& entries, lxw_fo
             return false;
         }
     }
-    sheet.finish(std::max<lxw_row_t>(row - 1, 1), offsetColumn);
+    sheet.finish();
     return true;
 }
 
@@ -176,7 +178,8 @@ void writeSummary(Sheet& sheet, const drawlog::Summary& summary, lxw_format* bol
                   lxw_format* money, lxw_format* boldMoney) {
     std::vector<std::string> heads = {"奖项", "奖品名称", "奖品价值"};
     heads.insert(heads.end(), kSummaryHeads.begin(), kSummaryHeads.end());
-    sheet.heading(heads, bold);
+    // The totals stay below the filtered rows.
+    sheet.heading(heads, bold, draw::kSlotCount);
     const std::string mode = drawlog::modeText(summary.mode);
     lxw_row_t row = 1;
     for (const drawlog::PrizeSummary& prize : summary.prizes) {
@@ -188,8 +191,7 @@ void writeSummary(Sheet& sheet, const drawlog::Summary& summary, lxw_format* bol
     }
     sheet.text(row, 0, "合计", bold);
     summaryCells(sheet, row, 3, summary.totals, "", bold, boldMoney);
-    // The totals stay below the filtered rows.
-    sheet.finish(row - 1, 10);
+    sheet.finish();
 }
 
 void writePeriods(Sheet& sheet, const drawlog::Summary& summary, lxw_format* bold,
@@ -197,7 +199,8 @@ void writePeriods(Sheet& sheet, const drawlog::Summary& summary, lxw_format* bol
     std::vector<std::string> heads = {"时段", "清空时间", "清空原因", "奖项", "奖品名称",
                                       "奖品价值"};
     heads.insert(heads.end(), kSummaryHeads.begin(), kSummaryHeads.end());
-    sheet.heading(heads, bold);
+    sheet.heading(heads, bold,
+                  static_cast<lxw_row_t>(summary.periods.size() * (draw::kSlotCount + 1)));
     lxw_row_t row = 1;
     for (const drawlog::Period& period : summary.periods) {
         const std::string title = drawlog::periodTitle(period);
@@ -223,19 +226,19 @@ void writePeriods(Sheet& sheet, const drawlog::Summary& summary, lxw_format* bol
         summaryCells(sheet, row, 6, period.totals, "", bold, boldMoney);
         ++row;
     }
-    sheet.finish(std::max<lxw_row_t>(row - 1, 1), 13);
+    sheet.finish();
 }
 
 void writeUnreadable(Sheet& sheet, const std::vector<UnreadableLine>& unreadable,
                      lxw_format* bold) {
-    sheet.heading({"行号", "内容"}, bold);
+    sheet.heading({"行号", "内容"}, bold, static_cast<lxw_row_t>(unreadable.size()));
     lxw_row_t row = 1;
     for (const UnreadableLine& line : unreadable) {
         sheet.number(row, 0, static_cast<double>(line.number));
         sheet.text(row, 1, line.text);
         ++row;
     }
-    sheet.finish(std::max<lxw_row_t>(row - 1, 1), 1);
+    sheet.finish();
 }
 
 // libxlsxwriter tells its failures on the standard error in English; the operator hears the

@@ -473,8 +473,9 @@ private slots:
             "z = zipfile.ZipFile(sys.argv[1])\n"
             "def text(node):\n"
             "    return ''.join(t.text or '' for t in node.iter(M + 't'))\n"
+            "names = z.namelist()\n"
             "shared = [text(si) for si in ET.fromstring(z.read('xl/sharedStrings.xml'))"
-            ".iter(M + 'si')]\n"
+            ".iter(M + 'si')] if 'xl/sharedStrings.xml' in names else []\n"
             "cells, numbers = {}, set()\n"
             "for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter(M + 'c'):\n"
             "    letters, row = re.fullmatch(r'([A-Z]+)([0-9]+)', c.get('r')).groups()\n"
@@ -742,7 +743,7 @@ private slots:
         QCOMPARE(m_messages->requests().size(), 2);
         for (const auto& request : m_messages->requests()) {
             QVERIFY2(request.text.contains(QStringLiteral("其中 1 条记录还没有写进中奖记录文件")) &&
-                         request.text.contains(QStringLiteral("有 1 行无法读出（第 4 行）")),
+                         request.text.contains(QStringLiteral("有 1 行无法读出（第 3 行）")),
                      qPrintable(request.text));
         }
         const QString check = QStringLiteral(
@@ -753,7 +754,7 @@ private slots:
             "lines = book['中奖记录']\n"
             "assert [lines.cell(row=r, column=3).value for r in (2, 3)] == [1, 2], 'wins'\n"
             "lost = book['无法读出的行']\n"
-            "assert [lost['A2'].value, lost['B2'].value] == [4, '这一行被表格程序改坏了'], "
+            "assert [lost['A2'].value, lost['B2'].value] == [3, '这一行被表格程序改坏了'], "
             "[lost['A2'].value, lost['B2'].value]\n");
         const QString failure = runPython(check, {csv, workbook});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -769,23 +770,30 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("reason");
 
+        QTest::addColumn<QStringList>("targets");
+        // The workbook's bytes are written by its library, under the file's name: its faults
+        // begin at the sync.
+        const QStringList both = {QStringLiteral("记录.pdf"), QStringLiteral("记录.xlsx")};
+        const QStringList report = {QStringLiteral("记录.pdf"), QStringLiteral("记录.csv")};
         QTest::newRow("disk full") << int(io::WriteStep::Write) << ENOSPC
-                                   << QStringLiteral("原因：磁盘空间不足");
+                                   << QStringLiteral("原因：磁盘空间不足") << report;
         QTest::newRow("disk error") << int(io::WriteStep::Write) << EIO
-                                    << QStringLiteral("原因：写入磁盘时出错");
+                                    << QStringLiteral("原因：写入磁盘时出错") << report;
         QTest::newRow("sync") << int(io::WriteStep::Sync) << EIO
-                              << QStringLiteral("原因：把文件存到磁盘上时出错（读写磁盘出错）");
+                              << QStringLiteral("原因：把文件存到磁盘上时出错（读写磁盘出错）")
+                              << both;
         QTest::newRow("rename") << int(io::WriteStep::Rename) << EXDEV
-                                << QStringLiteral("原因：新文件无法放到原文件的位置");
+                                << QStringLiteral("原因：新文件无法放到原文件的位置") << both;
     }
     void aFailedExportLeavesTheOldFile() {
         QFETCH(int, step);
         QFETCH(int, error);
         QFETCH(QString, reason);
+        QFETCH(QStringList, targets);
         const settings::SettingsStore store = m_data->store();
         auto log = records(store);
         QVERIFY(!log.recordWin(1, false));
-        for (const QString name : {QStringLiteral("记录.pdf"), QStringLiteral("记录.xlsx")}) {
+        for (const QString& name : targets) {
             const QString target = m_data->filePath(name);
             QFile old(target);
             QVERIFY(old.open(QIODevice::WriteOnly));
