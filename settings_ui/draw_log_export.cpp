@@ -116,6 +116,9 @@ QString lineNumbers(const std::vector<UnreadableLine>& lines) {
     return numbers.join(QStringLiteral("、"));
 }
 
+std::error_code writeExport(const settings::SettingsStore& store, const QString& target,
+                            ExportKind kind, ExportOutcome& outcome, const ExportOptions& options);
+
 }  // namespace
 
 std::optional<ExportKind> exportKindFor(const QString& fileName) {
@@ -149,6 +152,17 @@ QString exportTarget(const QString& fileName, ExportKind chosen) {
 std::error_code exportDrawLog(const settings::SettingsStore& store, const QString& target,
                               ExportKind kind, ExportOutcome& outcome,
                               const ExportOptions& options) {
+    const std::error_code error = writeExport(store, target, kind, outcome, options);
+    if (!error && options.progress) {
+        options.progress(1, 1);  // done
+    }
+    return error;
+}
+
+namespace {
+
+std::error_code writeExport(const settings::SettingsStore& store, const QString& target,
+                            ExportKind kind, ExportOutcome& outcome, const ExportOptions& options) {
     outcome = {};
     const bool archive = !options.archivePath.empty();
     outcome.logPath = archive ? options.archivePath
@@ -246,6 +260,8 @@ std::error_code exportDrawLog(const settings::SettingsStore& store, const QStrin
     }
     return {};
 }
+
+}  // namespace
 
 QString exportFailureText(const QString& target, std::error_code error,
                           const ExportOutcome& outcome) {
