@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -838,6 +839,46 @@ private slots:
         QVERIFY2(m_messages->requests()[1].text.contains(
                      QStringLiteral("原因：要保存到的位置是一个文件夹")),
                  qPrintable(m_messages->requests()[1].text));
+    }
+
+    // A long export runs while the window's events go on: its progress bar and cancel button
+    // show, and the cancel leaves no file.
+    void anExportRunsOffTheWindowAndCanBeCancelled() {
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        std::string content = std::string(drawlog::kByteOrderMark) +
+                              std::string(drawlog::kHeader) + "\r\n";
+        for (int n = 1; n <= 20000; ++n) {
+            content += drawlog::formatLine({drawlog::Kind::Win, n, "2026-05-01 14:03:09+08:00",
+                                            n % 8 + 1, draw::DrawMode::Quantity, 5, false});
+        }
+        QFile file(QString::fromStdString(log.logPath()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content.data(), qint64(content.size()));
+        file.close();
+
+        bool sawProgress = false;
+        QTimer::singleShot(0, this, [&sawProgress] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* bar = top->findChild<QProgressBar*>(QStringLiteral("进度条_导出"));
+                auto* cancel = top->findChild<QPushButton*>(QStringLiteral("按钮_取消导出"));
+                if (bar != nullptr && cancel != nullptr && !bar->isHidden() &&
+                    !cancel->isHidden()) {
+                    sawProgress = true;
+                    cancel->click();
+                }
+            }
+        });
+        const QString target = m_data->filePath(QStringLiteral("季度报告.pdf"));
+        exportTo(log, target);
+        QVERIFY(sawProgress);
+        QCOMPARE(m_messages->requests().size(), 1);
+        QVERIFY2(m_messages->requests()[0].text.startsWith(QStringLiteral("导出已取消")),
+                 qPrintable(m_messages->requests()[0].text));
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(QDir(m_data->path()).entryList({QStringLiteral(".*export*")},
+                                                QDir::Files | QDir::Hidden),
+                 QStringList());
     }
 
     // The window lists the archived events and exports any of them.
