@@ -38,10 +38,11 @@ int exportLogCommand(int& argc, char** argv, const std::string& dataDirectory,
     ExportOptions options;
     if (!archive.isEmpty()) {
         // A bare name is an archive of the data folder, as the window lists them.
-        const QString path = archive.contains(QLatin1Char('/'))
-                                 ? archive
-                                 : services::pathFromNative(QByteArray::fromStdString(
-                                       dataDirectory)) + QLatin1Char('/') + archive;
+        const QString path =
+            archive.contains(QLatin1Char('/'))
+                ? archive
+                : services::pathFromNative(QByteArray::fromStdString(dataDirectory)) +
+                      QLatin1Char('/') + archive;
         options.archivePath = services::nativePath(path).toStdString();
         if (::stat(options.archivePath.c_str(), &status) != 0) {
             std::fprintf(stderr, "rotafor: 找不到要导出的中奖记录：%s\n", qPrintable(path));

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
 
     if (!options.exportLog.isEmpty()) {
         return rotafor::exportLogCommand(argc, argv, dataDirectoryBytes, options.exportLog,
-                                           options.exportArchive);
+                                         options.exportArchive);
     }
 
     if (options.simulateDraws) {

@@ -7,14 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <QGuiApplication>
 #include <QString>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "framework/files/files.h"
 #include "records/draw_log.h"
@@ -43,8 +44,8 @@ void writeLog(const std::string& folder, long draws) {
         Entry win;
         win.drawNumber = n;
         char time[40];
-        std::snprintf(time, sizeof time, "2026-12-%02ld %02ld:%02ld:%02ld+08:00", 1 + n / 86400 % 28,
-                      n / 3600 % 24, n / 60 % 60, n % 60);
+        std::snprintf(time, sizeof time, "2026-12-%02ld %02ld:%02ld:%02ld+08:00",
+                      1 + n / 86400 % 28, n / 3600 % 24, n / 60 % 60, n % 60);
         win.time = time;
         win.slot = static_cast<int>(n % 8) + 1;
         win.stockLeft = 99999;
@@ -72,7 +73,8 @@ void writeLog(const std::string& folder, long draws) {
             add(clear);
         }
     }
-    FILE* file = std::fopen((folder + "/" + std::string(rotafor::drawlog::kFileName)).c_str(), "wb");
+    FILE* file =
+        std::fopen((folder + "/" + std::string(rotafor::drawlog::kFileName)).c_str(), "wb");
     std::fwrite(content.data(), 1, content.size(), file);
     std::fclose(file);
 }
@@ -113,8 +115,7 @@ Figure exportInChild(const std::string& folder, const std::string& target,
 
 void report(const char* what, long draws, const Figure& f, double goalSeconds, double goalMb) {
     std::printf("%-5s %7ld draws: %7.2f s (goal < %.0f s)  peak %7.1f MB (goal < %.0f MB)%s\n",
-                what, draws, f.seconds, goalSeconds, f.megabytes, goalMb,
-                f.ok ? "" : "  FAILED");
+                what, draws, f.seconds, goalSeconds, f.megabytes, goalMb, f.ok ? "" : "  FAILED");
 }
 
 }  // namespace
@@ -136,8 +137,9 @@ int main(int argc, char** argv) {
         std::printf("log of %ld draws: %.1f MiB\n", draws,
                     static_cast<double>(info.st_size) / (1 << 20));
         const double scale = draws > 10000 ? static_cast<double>(draws) / 10000 : 1;
-        report("PDF", draws, exportInChild(folder, folder + "/out.pdf", rotafor::ExportKind::Report),
-               5 * scale, 200);
+        report("PDF", draws,
+               exportInChild(folder, folder + "/out.pdf", rotafor::ExportKind::Report), 5 * scale,
+               200);
         report("XLSX", draws,
                exportInChild(folder, folder + "/out.xlsx", rotafor::ExportKind::Workbook),
                2 * scale, 200);

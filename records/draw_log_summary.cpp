@@ -262,8 +262,8 @@ Summary summarize(const std::vector<Entry>& entries, const PrizeSettings& prizes
             // The table the candidates were built from: the stock before this win, or the
             // weights.
             for (size_t k = 0; k < known.stored.size(); ++k) {
-                known.stored[k] = (*entry.table)[k] +
-                                  (entry.mode == draw::DrawMode::Quantity ? net[k] : 0);
+                known.stored[k] =
+                    (*entry.table)[k] + (entry.mode == draw::DrawMode::Quantity ? net[k] : 0);
             }
         }
         if (entry.kind == Kind::Win) {

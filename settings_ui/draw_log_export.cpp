@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include "build_config.h"
 #include "framework/dialogs/write_failure.h"
 #include "framework/files/failure_reason.h"
 #include "framework/files/files.h"
@@ -16,9 +17,6 @@
 #include "records/logged_draw_records.h"
 #include "records/settings_store.h"
 #include "settings_ui/draw_log_workbook.h"
-
-#include "build_config.h"
-
 
 namespace rotafor {
 namespace {
@@ -223,9 +221,8 @@ std::error_code writeExport(const settings::SettingsStore& store, const QString&
         drawlog::summarize(history.entries, drawlog::prizeSettings(store));
     if (kind == ExportKind::Workbook) {
         file.handOver();
-        if (const auto error = writeDrawLogWorkbook(file.temporaryPath(), history.entries,
-                                                    summary, outcome.unreadable,
-                                                    options.progress)) {
+        if (const auto error = writeDrawLogWorkbook(file.temporaryPath(), history.entries, summary,
+                                                    outcome.unreadable, options.progress)) {
             return error == std::errc::operation_canceled ? error : failed(error);
         }
         if (const auto error = file.commit(kZipEnd, 64)) {
@@ -234,7 +231,8 @@ std::error_code writeExport(const settings::SettingsStore& store, const QString&
         return {};
     }
     ReportContext context;
-    context.printedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    context.printedAt =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     context.version = QString::fromUtf8(build::kVersion);
     context.dataFolder = services::displayPath(store.dataDirectory());
     context.computer = QSysInfo::machineHostName();
@@ -308,7 +306,8 @@ QString exportFailureText(const QString& target, std::error_code error,
     }
     QString text = QStringLiteral("中奖记录未能导出！\r\n原因：") + reason +
                    QStringLiteral("\r\n文件：") + QDir::toNativeSeparators(target);
-    if (outcome.failedStep != io::ExportStep::Target && outcome.failedStep != io::ExportStep::None) {
+    if (outcome.failedStep != io::ExportStep::Target &&
+        outcome.failedStep != io::ExportStep::None) {
         text += QStringLiteral("\r\n原来的文件没有改变。");
     }
     return text;
@@ -317,13 +316,15 @@ QString exportFailureText(const QString& target, std::error_code error,
 QString exportSuccessText(const QString& target, const ExportOutcome& outcome) {
     QString text = QStringLiteral("已导出到 ") + QDir::toNativeSeparators(target);
     if (outcome.keptLines > 0) {
-        text += QStringLiteral("\r\n其中 %1 条记录还没有写进中奖记录文件（保存在 jieguo.a 中），已一并导出。")
+        text += QStringLiteral(
+                    "\r\n其中 %1 条记录还没有写进中奖记录文件（保存在 jieguo.a 中），已一并导出。")
                     .arg(outcome.keptLines);
     }
     if (!outcome.unreadable.empty()) {
-        text += QStringLiteral("\r\n注意：中奖记录有 %1 行无法读出（第 %2 行），已在导出的文件中列出。")
-                    .arg(outcome.unreadable.size())
-                    .arg(lineNumbers(outcome.unreadable));
+        text +=
+            QStringLiteral("\r\n注意：中奖记录有 %1 行无法读出（第 %2 行），已在导出的文件中列出。")
+                .arg(outcome.unreadable.size())
+                .arg(lineNumbers(outcome.unreadable));
     }
     return text;
 }

@@ -33,11 +33,11 @@ struct ExportOptions {
 
 // What an export met on its way.
 struct ExportOutcome {
-    std::string logPath;                   // the log read (the system's bytes)
+    std::string logPath;                     // the log read (the system's bytes)
     std::vector<UnreadableLine> unreadable;  // lines of the log that are no entries
-    std::size_t keptLines = 0;             // lines the log lacks, taken from the results file
-    bool logUnreadable = false;            // the error is the reading's (else the target's)
-    std::string failedFile;                // the file that could not be read
+    std::size_t keptLines = 0;               // lines the log lacks, taken from the results file
+    bool logUnreadable = false;              // the error is the reading's (else the target's)
+    std::string failedFile;                  // the file that could not be read
     io::ExportStep failedStep = io::ExportStep::None;
 };
 

@@ -61,17 +61,17 @@ struct Table {
     std::vector<double> widths;  // fractions of the body's width
 };
 
-const Table kSummaryTable{{QStringLiteral("奖项"), QStringLiteral("奖品名称"),
-                           QStringLiteral("价值"), QStringLiteral("方式"), QStringLiteral("数量"),
-                           QStringLiteral("已中奖"), QStringLiteral("已撤销"),
-                           QStringLiteral("剩余"), QStringLiteral("指定结果"),
-                           QStringLiteral("金额")},
-                          {0.06, 0.22, 0.09, 0.07, 0.08, 0.08, 0.08, 0.11, 0.08, 0.13}};
-const Table kDrawsTable{{QStringLiteral("序号"), QStringLiteral("时间"), QStringLiteral("奖项"),
-                         QStringLiteral("奖品名称"), QStringLiteral("价值"),
-                         QStringLiteral("剩余数量"), QStringLiteral("记录"),
-                         QStringLiteral("备注")},
-                        {0.08, 0.22, 0.06, 0.22, 0.1, 0.09, 0.08, 0.15}};
+const Table kSummaryTable{
+    {QStringLiteral("奖项"), QStringLiteral("奖品名称"), QStringLiteral("价值"),
+     QStringLiteral("方式"), QStringLiteral("数量"), QStringLiteral("已中奖"),
+     QStringLiteral("已撤销"), QStringLiteral("剩余"), QStringLiteral("指定结果"),
+     QStringLiteral("金额")},
+    {0.06, 0.22, 0.09, 0.07, 0.08, 0.08, 0.08, 0.11, 0.08, 0.13}};
+const Table kDrawsTable{
+    {QStringLiteral("序号"), QStringLiteral("时间"), QStringLiteral("奖项"),
+     QStringLiteral("奖品名称"), QStringLiteral("价值"), QStringLiteral("剩余数量"),
+     QStringLiteral("记录"), QStringLiteral("备注")},
+    {0.08, 0.22, 0.06, 0.22, 0.1, 0.09, 0.08, 0.15}};
 const Table kUndosTable{{QStringLiteral("撤销的抽奖"), QStringLiteral("撤销时间"),
                          QStringLiteral("奖品"), QStringLiteral("原因")},
                         {0.12, 0.24, 0.28, 0.36}};
@@ -120,8 +120,8 @@ public:
     // Text that may wrap over several lines.
     void paragraph(const QString& s, const QFont& font) {
         const QFontMetricsF metrics(font);
-        const QRectF bounds = metrics.boundingRect(QRectF(0, 0, kWidth, 10000),
-                                                   Qt::TextWordWrap | Qt::AlignLeft, s);
+        const QRectF bounds =
+            metrics.boundingRect(QRectF(0, 0, kWidth, 10000), Qt::TextWordWrap | Qt::AlignLeft, s);
         const double height = bounds.height() + 3;
         ensure(height);
         if (painter_ != nullptr) {
@@ -221,11 +221,12 @@ QStringList summaryRow(const drawlog::PrizeSummary& p, draw::DrawMode mode) {
         amount += QStringLiteral("*");
     }
     if (p.slot == 0) {
-        return {QStringLiteral("合计"), QString(), QString(), QString(), number(p.quantity),
-                number(p.won), number(p.undone), left, number(p.designated), amount};
+        return {QStringLiteral("合计"), QString(),     QString(),        QString(),
+                number(p.quantity),     number(p.won), number(p.undone), left,
+                number(p.designated),   amount};
     }
-    return {number(p.slot),      text(p.name),     text(p.value),    text(drawlog::modeText(mode)),
-            number(p.quantity),  number(p.won),    number(p.undone), left,
+    return {number(p.slot),       text(p.name),  text(p.value),    text(drawlog::modeText(mode)),
+            number(p.quantity),   number(p.won), number(p.undone), left,
             number(p.designated), amount};
 }
 
@@ -274,10 +275,10 @@ void lay(Layout& layout, const std::vector<drawlog::Entry>& entries,
     layout.line(event, face(18, true), 30, Qt::AlignHCenter);
     layout.line(QStringLiteral("中奖记录报告"), face(11), 18, Qt::AlignHCenter);
     layout.space(6);
-    const QString span = summary.firstTime.empty()
-                             ? QStringLiteral("没有抽奖记录")
-                             : text(summary.firstTime) + QStringLiteral(" 至 ") +
-                                   text(summary.lastTime);
+    const QString span =
+        summary.firstTime.empty()
+            ? QStringLiteral("没有抽奖记录")
+            : text(summary.firstTime) + QStringLiteral(" 至 ") + text(summary.lastTime);
     const QFont info = face(9);
     for (const QString& s :
          {QStringLiteral("抽奖时间：") + span, QStringLiteral("报告生成：") + context.printedAt,
@@ -296,13 +297,14 @@ void lay(Layout& layout, const std::vector<drawlog::Entry>& entries,
                          info);
     }
     if (!context.unreadable.empty()) {
-        layout.paragraph(QStringLiteral("注意：中奖记录文件有 %1 行无法读出，列在本报告的“无法读出的行”中。")
-                             .arg(context.unreadable.size()),
-                         face(9, true));
+        layout.paragraph(
+            QStringLiteral("注意：中奖记录文件有 %1 行无法读出，列在本报告的“无法读出的行”中。")
+                .arg(context.unreadable.size()),
+            face(9, true));
     }
     layout.space(4);
-    layout.line(QStringLiteral("校验值（记录的最后一行，共 %1 行）：").arg(context.chainLines), info,
-                16);
+    layout.line(QStringLiteral("校验值（记录的最后一行，共 %1 行）：").arg(context.chainLines),
+                info, 16);
     layout.line(context.chainHead.isEmpty() ? QStringLiteral("（本记录没有校验值）")
                                             : grouped(context.chainHead),
                 face(18, true), 28);
@@ -380,8 +382,8 @@ void lay(Layout& layout, const std::vector<drawlog::Entry>& entries,
     }
     layout.heading(QStringLiteral("全部活动汇总"));
     summaryTable(layout, summary.prizes, summary.totals, summary.mode);
-    QString money = QStringLiteral("奖品价值合计：%1 元").arg(text(drawlog::centsText(
-        summary.totals.amountCents)));
+    QString money = QStringLiteral("奖品价值合计：%1 元")
+                        .arg(text(drawlog::centsText(summary.totals.amountCents)));
     if (summary.totals.unvalued > 0) {
         money += QStringLiteral("（* 有 %1 次中奖或撤销的奖品价值不是金额，未计入）")
                      .arg(summary.totals.unvalued);

@@ -1,14 +1,14 @@
 #include "settings_ui/draw_log_workbook.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
-#include <unistd.h>
 #include <string_view>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include "records/csv_fields.h"
@@ -166,13 +166,14 @@ void summaryCells(Sheet& sheet, lxw_row_t row, lxw_col_t first, const drawlog::P
         note = "超发";
     }
     if (prize.unvalued > 0) {
-        note += (note.empty() ? "" : "；") + std::to_string(prize.unvalued) + " 次价值不是金额，未计入";
+        note +=
+            (note.empty() ? "" : "；") + std::to_string(prize.unvalued) + " 次价值不是金额，未计入";
     }
     sheet.text(row, first + 7, note, format);
 }
 
-const std::vector<std::string> kSummaryHeads = {"方式", "数量", "已中奖", "已撤销",
-                                                "剩余", "指定结果", "金额", "说明"};
+const std::vector<std::string> kSummaryHeads = {"方式", "数量",     "已中奖", "已撤销",
+                                                "剩余", "指定结果", "金额",   "说明"};
 
 void writeSummary(Sheet& sheet, const drawlog::Summary& summary, lxw_format* bold,
                   lxw_format* money, lxw_format* boldMoney) {
@@ -196,8 +197,8 @@ void writeSummary(Sheet& sheet, const drawlog::Summary& summary, lxw_format* bol
 
 void writePeriods(Sheet& sheet, const drawlog::Summary& summary, lxw_format* bold,
                   lxw_format* money, lxw_format* boldMoney) {
-    std::vector<std::string> heads = {"时段", "清空时间", "清空原因", "奖项", "奖品名称",
-                                      "奖品价值"};
+    std::vector<std::string> heads = {"时段", "清空时间", "清空原因",
+                                      "奖项", "奖品名称", "奖品价值"};
     heads.insert(heads.end(), kSummaryHeads.begin(), kSummaryHeads.end());
     sheet.heading(heads, bold,
                   static_cast<lxw_row_t>(summary.periods.size() * (draw::kSlotCount + 1)));
@@ -325,9 +326,10 @@ std::error_code writeDrawLogWorkbook(const std::string& path,
     if (closed == LXW_NO_ERROR) {
         return {};
     }
-    if (errno != 0 && (closed == LXW_ERROR_CREATING_XLSX_FILE ||
-                       closed == LXW_ERROR_CREATING_TMPFILE || closed == LXW_ERROR_ZIP_FILE_OPERATION ||
-                       closed == LXW_ERROR_ZIP_FILE_ADD || closed == LXW_ERROR_ZIP_CLOSE)) {
+    if (errno != 0 &&
+        (closed == LXW_ERROR_CREATING_XLSX_FILE || closed == LXW_ERROR_CREATING_TMPFILE ||
+         closed == LXW_ERROR_ZIP_FILE_OPERATION || closed == LXW_ERROR_ZIP_FILE_ADD ||
+         closed == LXW_ERROR_ZIP_CLOSE)) {
         return {errno, std::generic_category()};
     }
     return std::make_error_code(std::errc::io_error);

@@ -424,10 +424,9 @@ void StageWindow::connectMenu() {
             [this](const draw::PrizeTable& table) { m_prizeDraw.setTable(table); });
     });
     on("中奖结果", [this] {
-        openResultsGate(this, m_settings, prizePictures(),
-                        [this](const std::string& reason) {
-                            return m_records.clearResults(reason);
-                        });
+        openResultsGate(this, m_settings, prizePictures(), [this](const std::string& reason) {
+            return m_records.clearResults(reason);
+        });
     });
     on("转盘放大", [this] { enlargeWheel(wheel()); });
     on("全屏", [this] { applyFullScreenMode(); });

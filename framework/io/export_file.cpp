@@ -136,8 +136,8 @@ std::error_code ExportFile::commit(std::string_view end, std::size_t endWindow) 
     if (!S_ISREG(info.st_mode) || (counted_ && size != written_) || size < end.size()) {
         return fail(ExportStep::Check, FileRefusal::Incomplete);
     }
-    const std::size_t window = static_cast<std::size_t>(std::min<unsigned long long>(
-        size, std::max(endWindow, end.size())));
+    const std::size_t window = static_cast<std::size_t>(
+        std::min<unsigned long long>(size, std::max(endWindow, end.size())));
     std::string tail(window, '\0');
     const ssize_t got = ::pread(fd_, tail.data(), window, static_cast<off_t>(size - window));
     if (got < 0) {

@@ -162,9 +162,8 @@ void DrawLogWindow::reload() {
         drawlog::summarize(entries, drawlog::prizeSettings(m_records.settings()));
     QStringList totals;
     for (const drawlog::PrizeSummary& prize : summary.prizes) {
-        totals << QStringLiteral("%1：%2次")
-                      .arg(QString::fromStdString(prize.name))
-                      .arg(prize.net());
+        totals
+            << QStringLiteral("%1：%2次").arg(QString::fromStdString(prize.name)).arg(prize.net());
     }
     QString text = QStringLiteral("合计　") + totals.join(QStringLiteral("　")) +
                    QStringLiteral("　金额：%1 元")

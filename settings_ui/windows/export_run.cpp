@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QTimer>
+
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "framework/dialogs/common_dialog.h"
@@ -107,8 +108,8 @@ bool exportWithDialog(QWidget* parent, const settings::SettingsStore& store,
     const QString target = exportTarget(
         dialog.fileName(), kKindsOfFilters.value(dialog.filterIndex(), ExportKind::Csv));
     ExportOutcome outcome;
-    if (const std::error_code error = runExport(store, target, *exportKindFor(target),
-                                                archivePath, outcome, parent, bar, cancel)) {
+    if (const std::error_code error = runExport(store, target, *exportKindFor(target), archivePath,
+                                                outcome, parent, bar, cancel)) {
         services::messageBox(
             exportFailureText(target, error, outcome),
             services::MessageBoxStyle::Ok | services::MessageBoxStyle::IconExclamation);

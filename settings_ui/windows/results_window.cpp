@@ -124,10 +124,10 @@ void ResultsWindow::clearCounts() {
     }
     const QString reason = given->simplified();
     if (reason.isEmpty()) {
-        services::messageBox(QStringLiteral("没有填写原因，中奖结果没有清空。"),
-                             services::MessageBoxStyle::Ok |
-                                 services::MessageBoxStyle::IconExclamation,
-                             QStringLiteral("清空中奖"));
+        services::messageBox(
+            QStringLiteral("没有填写原因，中奖结果没有清空。"),
+            services::MessageBoxStyle::Ok | services::MessageBoxStyle::IconExclamation,
+            QStringLiteral("清空中奖"));
         return;
     }
     if (refusedWhileDrawing(action)) {

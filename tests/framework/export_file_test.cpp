@@ -65,16 +65,18 @@ TEST_F(ExportFileTest, aFaultAtAnyStepLeavesTheOldFile) {
         ExportStep failed;
     };
     const Case cases[] = {
-        {WriteStep::Open, ENOSPC, ExportStep::Write},  {WriteStep::Write, ENOSPC, ExportStep::Write},
-        {WriteStep::Write, EIO, ExportStep::Write},    {WriteStep::Sync, EIO, ExportStep::Sync},
-        {WriteStep::Close, EIO, ExportStep::Sync},     {WriteStep::Rename, EXDEV, ExportStep::Replace},
+        {WriteStep::Open, ENOSPC, ExportStep::Write},
+        {WriteStep::Write, ENOSPC, ExportStep::Write},
+        {WriteStep::Write, EIO, ExportStep::Write},
+        {WriteStep::Sync, EIO, ExportStep::Sync},
+        {WriteStep::Close, EIO, ExportStep::Sync},
+        {WriteStep::Rename, EXDEV, ExportStep::Replace},
     };
     const std::string target = dir.file("记录.xlsx");
     for (const Case& c : cases) {
         writeFile(target, kOld);
-        setWriteStepHook([&c](WriteStep step, const std::string&) {
-            return step == c.step ? c.error : 0;
-        });
+        setWriteStepHook(
+            [&c](WriteStep step, const std::string&) { return step == c.step ? c.error : 0; });
         std::error_code error;
         ExportStep failed = ExportStep::None;
         {

@@ -4,8 +4,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
+
 #include <sys/stat.h>
 
 #include "app/stage/stage_menu.h"
@@ -337,7 +338,8 @@ private slots:
             "raw = open(sys.argv[1], 'rb').read()\n"
             "assert raw.startswith(b'\\xef\\xbb\\xbf'), 'no byte order mark'\n"
             "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')))\n"
-            "assert rows[0][:11] == ['序号','时间','奖项','方式','剩余数量','指定结果','记录','补记',"
+            "assert rows[0][:11] == "
+            "['序号','时间','奖项','方式','剩余数量','指定结果','记录','补记',"
             "'奖品名称','奖品价值','原因'], rows[0]\n"
             "assert [r[0] for r in rows[1:]] == ['1','2','2'], rows\n"
             "assert [r[2] for r in rows[1:]] == ['2','1','1'], rows\n"
@@ -714,8 +716,8 @@ private slots:
         ExportOutcome outcome;
         outcome.logUnreadable = true;
         outcome.failedFile = log.logPath();
-        const QString unreadable = exportFailureText(
-            target, std::make_error_code(std::errc::permission_denied), outcome);
+        const QString unreadable =
+            exportFailureText(target, std::make_error_code(std::errc::permission_denied), outcome);
         QVERIFY2(unreadable.contains(QStringLiteral("原因：没有读取权限\r\n文件：") + logPath),
                  qPrintable(unreadable));
     }
@@ -778,8 +780,8 @@ private slots:
         const QStringList report = {QStringLiteral("记录.pdf"), QStringLiteral("记录.csv")};
         QTest::newRow("disk full") << int(io::WriteStep::Write) << ENOSPC
                                    << QStringLiteral("原因：磁盘空间不足") << report;
-        QTest::newRow("disk error") << int(io::WriteStep::Write) << EIO
-                                    << QStringLiteral("原因：写入磁盘时出错") << report;
+        QTest::newRow("disk error")
+            << int(io::WriteStep::Write) << EIO << QStringLiteral("原因：写入磁盘时出错") << report;
         QTest::newRow("sync") << int(io::WriteStep::Sync) << EIO
                               << QStringLiteral("原因：把文件存到磁盘上时出错（读写磁盘出错）")
                               << both;
@@ -815,8 +817,8 @@ private slots:
                          !text.contains(QStringLiteral("数据文件夹")) &&
                          !text.contains(QStringLiteral("已导出")),
                      qPrintable(text));
-            QCOMPARE(QDir(m_data->path()).entryList({QStringLiteral(".*export*")},
-                                                    QDir::Files | QDir::Hidden),
+            QCOMPARE(QDir(m_data->path())
+                         .entryList({QStringLiteral(".*export*")}, QDir::Files | QDir::Hidden),
                      QStringList());
         }
     }
@@ -833,8 +835,8 @@ private slots:
         exportTo(log, folder);
         QVERIFY(timer.elapsed() < 5000);
         QCOMPARE(m_messages->requests().size(), 2);
-        QVERIFY2(m_messages->requests()[0].text.contains(
-                     QStringLiteral("原因：要保存到的位置不是普通文件（可能是管道或设备），没有写入")),
+        QVERIFY2(m_messages->requests()[0].text.contains(QStringLiteral(
+                     "原因：要保存到的位置不是普通文件（可能是管道或设备），没有写入")),
                  qPrintable(m_messages->requests()[0].text));
         QVERIFY2(m_messages->requests()[1].text.contains(
                      QStringLiteral("原因：要保存到的位置是一个文件夹")),
@@ -846,8 +848,8 @@ private slots:
     void anExportRunsOffTheWindowAndCanBeCancelled() {
         const settings::SettingsStore store = m_data->store();
         auto log = records(store);
-        std::string content = std::string(drawlog::kByteOrderMark) +
-                              std::string(drawlog::kHeader) + "\r\n";
+        std::string content =
+            std::string(drawlog::kByteOrderMark) + std::string(drawlog::kHeader) + "\r\n";
         for (int n = 1; n <= 20000; ++n) {
             content += drawlog::formatLine({drawlog::Kind::Win, n, "2026-05-01 14:03:09+08:00",
                                             n % 8 + 1, draw::DrawMode::Quantity, 5, false});
@@ -876,8 +878,8 @@ private slots:
         QVERIFY2(m_messages->requests()[0].text.startsWith(QStringLiteral("导出已取消")),
                  qPrintable(m_messages->requests()[0].text));
         QVERIFY(!QFileInfo::exists(target));
-        QCOMPARE(QDir(m_data->path()).entryList({QStringLiteral(".*export*")},
-                                                QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(m_data->path())
+                     .entryList({QStringLiteral(".*export*")}, QDir::Files | QDir::Hidden),
                  QStringList());
     }
 

@@ -113,7 +113,8 @@ private slots:
         QCOMPARE(messages.requests().size(), 1);
         // The question first, then what the clearing gives back, prize by prize.
         const QString question = messages.requests()[0].text;
-        QVERIFY2(question.startsWith(QStringLiteral("确定要清空中奖结果吗？\r\n")), qPrintable(question));
+        QVERIFY2(question.startsWith(QStringLiteral("确定要清空中奖结果吗？\r\n")),
+                 qPrintable(question));
         const QString given =
             haveResults ? QStringLiteral("库存将恢复：第1号奖品 已发出 1 件、第3号奖品 已发出 3 件")
                         : QStringLiteral("现在没有已发出的奖品");
