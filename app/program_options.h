@@ -12,6 +12,8 @@ struct ProgramOptions {
     std::optional<long long> simulateDraws;
     QString exportLog;      // not empty: write the draw log to this file and exit
     QString exportArchive;  // with exportLog: the archived log to write instead
+    // Set: replay this log (empty: the data folder's), print what was found and exit.
+    std::optional<QString> verifyLog;
     bool showHelp = false;
     bool showVersion = false;
     QString error;  // not empty when the command line could not be understood

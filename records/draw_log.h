@@ -78,6 +78,11 @@ std::string isoText(const LocalTime& time);
 
 enum class Kind { Win, Undo, Clear, Settings, Link };
 
+// The reasons of 设置 lines: a save in 奖项设置, the fair-draw switch.
+inline constexpr std::string_view kPrizeSettingsReason = "奖项设置";
+inline constexpr std::string_view kDesignatedDisabledReason = "禁用指定结果";
+inline constexpr std::string_view kDesignatedAllowedReason = "允许指定结果";
+
 struct Entry {
     Kind kind = Kind::Win;
     std::int64_t drawNumber = 0;  // see 序号 above
@@ -122,6 +127,11 @@ struct ParsedLog {
 // The entries of a log's content (UTF-8 with or without a byte order mark, or GBK).
 ParsedLog parseLog(std::string_view content);
 std::vector<Entry> parse(std::string_view content);
+// The log's content as UTF-8 without its byte order mark (a GBK log decoded; `gbk` says so).
+std::string utf8Content(std::string_view content, bool* gbk = nullptr);
+// The check value a line appended to the log `content` chains from: that of its last entry,
+// or the start of a chain when that entry has none or there is none.
+std::string lastCheck(std::string_view content);
 
 // Reads the log; a missing log is an empty one. Nothing is told to the ignored-file
 // listener: the caller tells what the log's state means.
@@ -130,7 +140,8 @@ std::error_code read(const std::string& path, std::vector<Entry>& entries);
 
 // Appends the lines to the log at `path` in the log's own encoding (a missing or empty log
 // first gets the mark and the header; a last line without its line end gets one first) and
-// waits until they are on the disk.
+// waits until they are on the disk. Each line gets its check value chained from the line
+// before it, but a 接续 line that has one keeps it.
 std::error_code append(const std::string& path, const std::vector<Entry>& entries);
 std::error_code append(const std::string& path, const Entry& entry);
 

@@ -9,9 +9,6 @@ namespace rotafor::drawlog {
 namespace {
 
 constexpr std::int64_t kMaxCents = 999'999'999'999'999;
-// What a 设置 line's 原因 says of the fair-draw switch.
-constexpr std::string_view kDesignatedOff = "禁用指定结果";
-constexpr std::string_view kDesignatedOn = "允许指定结果";
 
 std::int64_t whole(double number) {
     if (!std::isfinite(number)) {
@@ -195,9 +192,6 @@ Summary summarize(const std::vector<Entry>& entries, const PrizeSettings& prizes
     summary.event = prizes.event;
     Known known;
     known.mode = prizes.mode;
-    // Until a 设置 line says otherwise, Shift+Q could arm a designated result.
-    bool designatedAllowed = true;
-    summary.designatedPossible = false;
     // The log's first line of a draw says the mode the event began with.
     for (const Entry& entry : entries) {
         if (entry.kind == Kind::Win || entry.kind == Kind::Undo || entry.kind == Kind::Settings) {
@@ -234,13 +228,6 @@ Summary summarize(const std::vector<Entry>& entries, const PrizeSettings& prizes
                     known.stored[i] = (*entry.table)[i];
                 }
             }
-            if (entry.reason == kDesignatedOff) {
-                designatedAllowed = false;
-                summary.designatedSwitched = true;
-            } else if (entry.reason == kDesignatedOn) {
-                designatedAllowed = true;
-                summary.designatedSwitched = true;
-            }
             continue;
         }
         if (entry.kind == Kind::Clear) {
@@ -266,9 +253,6 @@ Summary summarize(const std::vector<Entry>& entries, const PrizeSettings& prizes
                     (*entry.table)[k] + (entry.mode == draw::DrawMode::Quantity ? net[k] : 0);
             }
         }
-        if (entry.kind == Kind::Win) {
-            summary.designatedPossible = summary.designatedPossible || designatedAllowed;
-        }
         net[i] += entry.kind == Kind::Win ? 1 : -1;
         if (entry.mode == draw::DrawMode::Quantity && entry.stockLeft) {
             known.stored[i] = *entry.stockLeft + net[i];
@@ -280,7 +264,6 @@ Summary summarize(const std::vector<Entry>& entries, const PrizeSettings& prizes
         addLine(period.prizes[i], entry);
         addLine(summary.prizes[i], entry);
     }
-    summary.designatedPossible = summary.designatedPossible || designatedAllowed;
     if (summary.periods.empty() || !period.firstTime.empty()) {
         closePeriod(nullptr);
     }

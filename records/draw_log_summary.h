@@ -64,10 +64,6 @@ struct Summary {
     std::string lastTime;
     std::vector<Period> periods;  // at least one
     int clearings = 0;
-    // Whether Shift+Q could arm a designated result at some time of the event (at a win, or
-    // at its end): a 设置 line of the fair-draw switch says when it could not.
-    bool designatedPossible = true;
-    bool designatedSwitched = false;  // the log holds a line of the switch
 };
 
 // The inputs a summary takes from the settings and results files where the log says nothing.

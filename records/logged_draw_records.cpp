@@ -43,6 +43,14 @@ std::optional<drawlog::Entry> lastUndoableOf(const std::vector<drawlog::Entry>& 
     return std::nullopt;
 }
 
+// Lines written later than their time say so (补记); a new log's first line stays as it was
+// made, since its check value chains from the archive.
+void markLate(std::vector<drawlog::Entry>& lines) {
+    for (drawlog::Entry& line : lines) {
+        line.late = line.kind != drawlog::Kind::Link;
+    }
+}
+
 }  // namespace
 
 struct LoggedDrawRecords::State {
@@ -136,9 +144,7 @@ void LoggedDrawRecords::writeToLog(const State& state, const std::optional<drawl
     std::error_code error = state.logError;
     if (!error) {
         std::vector<drawlog::Entry> lines = state.missing;
-        for (drawlog::Entry& line : lines) {
-            line.late = true;
-        }
+        markLate(lines);
         if (entry) {
             lines.push_back(*entry);
         }
@@ -167,9 +173,10 @@ void LoggedDrawRecords::name(drawlog::Entry& entry, const drawlog::Entry* win) c
     entry.prizeValue = store_.prizeValue(entry.slot);
 }
 
-std::error_code LoggedDrawRecords::startAfresh() {
+std::error_code LoggedDrawRecords::startAfresh(const drawlog::Entry& link) {
     const std::string section(kKeptSection);
-    return store_.editResults([&section](const StoredItems& now) {
+    const std::string id = drawlog::identity(link);
+    const auto error = store_.editResults([&](const StoredItems& now) {
         std::vector<ItemEdit> edits;
         for (const Key& key : keys::kWinCounts) {
             edits.push_back({std::string(key.section), std::string(key.name), "0"});
@@ -177,8 +184,16 @@ std::error_code LoggedDrawRecords::startAfresh() {
         for (const auto& [key, value] : now.section(kKeptSection)) {
             edits.push_back({section, key, std::nullopt});
         }
+        edits.push_back({section, id, withoutLineEnd(drawlog::formatLine(link))});
         return edits;
     });
+    // A write that reports a failure after its replacement took place has started the new
+    // event all the same: only what the file holds now tells.
+    std::string content;
+    if (error && !store_.readResults(content) && StoredItems(content).find(section, id)) {
+        return {};
+    }
+    return error;
 }
 
 std::optional<std::int64_t> LoggedDrawRecords::stockAfter(int slot, draw::DrawMode mode,
@@ -194,6 +209,16 @@ std::optional<std::int64_t> LoggedDrawRecords::stockAfter(int slot, draw::DrawMo
 }
 
 std::error_code LoggedDrawRecords::recordWin(int slot, bool designated) {
+    draw::DrawnWin how;
+    how.designated = designated;
+    return recordWin(slot, how, false);
+}
+
+std::error_code LoggedDrawRecords::recordDrawnWin(int slot, const draw::DrawnWin& how) {
+    return recordWin(slot, how, true);
+}
+
+std::error_code LoggedDrawRecords::recordWin(int slot, const draw::DrawnWin& how, bool drawn) {
     if (slot < 1 || slot > draw::kSlotCount) {
         return std::make_error_code(std::errc::invalid_argument);
     }
@@ -210,9 +235,14 @@ std::error_code LoggedDrawRecords::recordWin(int slot, bool designated) {
                          slot,
                          mode,
                          stockAfter(slot, mode, count),
-                         designated,
+                         how.designated,
                          false};
     name(entry);
+    if (drawn) {
+        entry.table = how.table;
+        entry.seed = how.seed;
+        entry.position = how.position;
+    }
     const auto error = commit(state, entry, [&key](const StoredItems& now, auto& edits) {
         edits.push_back({std::string(key.section), std::string(key.name),
                          text::fromDouble(text::toNumber(now.value(key)) + 1)});
@@ -225,7 +255,8 @@ std::error_code LoggedDrawRecords::recordWin(int slot, bool designated) {
 }
 
 std::error_code LoggedDrawRecords::undoLastWin(std::optional<drawlog::Entry>& undone,
-                                               std::string_view reason, FailedFile* failed) {
+                                               std::string_view reason, FailedFile* failed,
+                                               std::optional<std::int64_t> confirmed) {
     undone.reset();
     State state;
     if (const auto error = readState(state, failed)) {
@@ -235,7 +266,7 @@ std::error_code LoggedDrawRecords::undoLastWin(std::optional<drawlog::Entry>& un
         return state.logError;  // which win was the last is not known
     }
     const auto win = lastUndoableOf(state.history, 0);
-    if (!win) {
+    if (!win || (confirmed && win->drawNumber != *confirmed)) {
         return {};
     }
     const Key& key = countKey(win->slot);
@@ -321,6 +352,34 @@ std::error_code LoggedDrawRecords::fullHistory(drawlog::ParsedLog& history, std:
     return {};
 }
 
+std::error_code LoggedDrawRecords::logSettings(std::string_view reason) {
+    State state;
+    if (const auto error = readState(state)) {
+        return error;
+    }
+    drawlog::Entry entry;
+    entry.kind = drawlog::Kind::Settings;
+    entry.drawNumber = state.lastNumber;
+    entry.time = drawlog::logTimeText(clock_.now());
+    entry.mode = drawMode();
+    entry.table = storedTable();
+    entry.reason = std::string(reason);
+    if (const auto error = commit(state, entry, [](const StoredItems&, auto&) {})) {
+        return error;
+    }
+    writeToLog(state, entry);
+    return {};
+}
+
+draw::PrizeTable LoggedDrawRecords::storedTable() const {
+    draw::PrizeTable table{};
+    const auto stored = store_.prizeNumbers();
+    for (size_t i = 0; i < table.size(); ++i) {
+        table[i] = text::truncateToInt32(stored[i]);
+    }
+    return table;
+}
+
 LogReport LoggedDrawRecords::reconcile() {
     LogReport report;
     State state;
@@ -336,9 +395,7 @@ LogReport LoggedDrawRecords::reconcile() {
     report.unreadableLines = state.log.unreadableLines;
 
     std::vector<drawlog::Entry> lines = state.missing;
-    for (drawlog::Entry& line : lines) {
-        line.late = true;
-    }
+    markLate(lines);
     std::vector<drawlog::Entry> history = state.history;
     const StoredItems results(state.resultsContent);
     const auto net = drawlog::netWins(history);

@@ -58,13 +58,18 @@ public:
     // An error means the count did not change; a log that does not take the line is told
     // to the listener instead.
     std::error_code recordWin(int slot, bool designated) override;
+    // The same, the line keeping how the win was drawn (seed, table, position).
+    std::error_code recordDrawnWin(int slot, const draw::DrawnWin& how) override;
 
     // Takes back the last win since the last clearing not yet undone: its count goes down by
     // one (never below 0) and an undo line is logged. `undone` is the win taken back, empty
     // when there was none; `reason` goes into the undo line. An error means nothing changed;
-    // `failed`, where given, then names the file that failed.
+    // `failed`, where given, then names the file that failed. With `confirmed`, the draw
+    // number the operator agreed to take back, nothing changes (and `undone` stays empty)
+    // unless that win is still the last one.
     std::error_code undoLastWin(std::optional<drawlog::Entry>& undone, std::string_view reason = {},
-                                FailedFile* failed = nullptr);
+                                FailedFile* failed = nullptr,
+                                std::optional<std::int64_t> confirmed = std::nullopt);
 
     // The win undoLastWin would take back now (lines the log still lacks included), or
     // nothing; an error when the results or the log cannot be read (`failed` says which).
@@ -80,10 +85,16 @@ public:
     std::error_code fullHistory(drawlog::ParsedLog& history, std::size_t* keptLines = nullptr,
                                 FailedFile* failed = nullptr) const;
 
-    // For a new event, once its old log has been put aside: "0" into every count and nothing
-    // kept for the old log (neither lines nor the last draw number), in one write; no line is
-    // logged.
-    std::error_code startAfresh();
+    // Logs a 设置 line: the draw mode and prize numbers now stored, and `reason` (what
+    // changed). Kept in the results file like every line while the log cannot take it.
+    std::error_code logSettings(std::string_view reason);
+    // The stored prize numbers as the draw takes them (whole numbers).
+    draw::PrizeTable storedTable() const;
+
+    // For a new event, once its old log has been put aside: "0" into every count, nothing
+    // kept for the old log (neither lines nor the last draw number) and the new log's first
+    // line `link` kept until the log has it, in one write; no line is logged.
+    std::error_code startAfresh(const drawlog::Entry& link);
 
     // At start-up: writes what the log still lacks, then matches the log to the counts
     // (lines marked 补记 for the difference).
@@ -104,6 +115,7 @@ private:
     // Appends what the log lacks and then `entry`; tells the listener when it fails.
     void writeToLog(const State& state, const std::optional<drawlog::Entry>& entry);
     std::optional<std::int64_t> stockAfter(int slot, draw::DrawMode mode, double count) const;
+    std::error_code recordWin(int slot, const draw::DrawnWin& how, bool drawn);
     // The prize's name and value as they are now, or those of the win an undo takes back.
     void name(drawlog::Entry& entry, const drawlog::Entry* win = nullptr) const;
 

@@ -7,14 +7,13 @@
 
 #include <sys/stat.h>
 
+#include "framework/io/regular_file.h"
+#include "framework/io/write_steps.h"
 #include "framework/profile/atomic_write.h"
+#include "records/log_times.h"
 
 namespace rotafor::drawlog {
 namespace {
-
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
 
 bool exists(const std::string& path) {
     struct stat status {};
@@ -60,42 +59,37 @@ std::error_code startNewEvent(settings::LoggedDrawRecords& records, const LocalT
     if (const auto error = records.reconcile().logError) {
         return error;
     }
-    std::string results;
-    const std::error_code resultsError = profile::readWholeFile(store.resultsPath(), results);
-    const bool resultsExisted = !resultsError;
-    if (resultsError && resultsError != std::errc::no_such_file_or_directory) {
-        return resultsError;
-    }
-
+    Entry link;
+    link.kind = Kind::Link;
+    link.time = logTimeText(now);
+    std::string previous(kChainStart);
     std::string archivePath;
     if (exists(logPath)) {
+        std::string old;
+        if (const auto error = io::readRegularFileUntold(logPath, kFileLimit, old)) {
+            return error;
+        }
+        previous = lastCheck(old);
         archivePath = freeArchivePath(directory, now);
-        if (::rename(logPath.c_str(), archivePath.c_str()) != 0) {
-            return lastError();
+        if (const auto error = io::renameFile(logPath, archivePath)) {
+            return error;
         }
+        link.reason = archivePath.substr(archivePath.rfind('/') + 1);
     }
-    auto putBack = [&] {
-        if (resultsExisted) {
-            profile::writeFileAtomically(store.resultsPath(), results);
-        } else {
-            std::remove(store.resultsPath().c_str());
-        }
-        if (!archivePath.empty()) {
-            ::rename(archivePath.c_str(), logPath.c_str());
+    chain(link, previous);
+    if (const auto error = records.startAfresh(link)) {
+        if (!archivePath.empty() && io::renameFile(archivePath, logPath)) {
+            done.archivePath = archivePath;
+            done.logNotPutBack = true;
         }
         syncDirectory(directory);
-    };
-    if (const auto error = records.startAfresh()) {
-        putBack();
         return error;
     }
-    const std::string freshLog = std::string(kByteOrderMark) + std::string(kHeader) + "\r\n";
-    if (const auto error = profile::writeFileAtomically(logPath, freshLog)) {
-        putBack();
-        return error;
-    }
-    syncDirectory(directory);
     done.archivePath = archivePath;
+    const std::string freshLog =
+        std::string(kByteOrderMark) + std::string(kHeader) + "\r\n" + formatLine(link);
+    done.logError = profile::writeFileAtomically(logPath, freshLog);
+    syncDirectory(directory);
     return {};
 }
 

@@ -7,8 +7,14 @@
 #include "records/logged_draw_records.h"
 
 // A new event: the draw log of the one before is kept beside it as
-// "中奖记录-YYYYMMDD-HHMMSS.csv", a fresh log starts and the win counts go back to 0, all in
-// one step: when any part fails, the log and the counts are put back as they were.
+// "中奖记录-YYYYMMDD-HHMMSS.csv", the win counts go back to 0 and a fresh log starts with a 接续
+// line that names the archive and chains from its last check value.
+//
+// The one write of the results file that clears the counts (and keeps the 接续 line until the
+// log has it) is the step that makes the new event: before it, a failure puts the old log
+// back by a rename (no disk space needed) and nothing changed; after it, the new event
+// stands, and a fresh log that could not be written waits like every line the log did not
+// take: the 接续 line is written with the next line or at the next start.
 namespace rotafor::drawlog {
 
 // "中奖记录-20261213-201503.csv"
@@ -16,6 +22,11 @@ std::string archiveFileName(const LocalTime& time);
 
 struct NewEvent {
     std::string archivePath;  // empty when there was no log to keep
+    // The new event failed and the old log could not be put back: it stands at archivePath
+    // (the counts did not change).
+    bool logNotPutBack = false;
+    // The new event stands but its fresh log could not be written yet (why: logError).
+    std::error_code logError;
 };
 
 // First brings the old log up to date with the counts (what it lacks, marked 补记); a log

@@ -74,6 +74,8 @@ inline constexpr std::array<Key, draw::kSlotCount> kPrizeValues = {{{kStageSecti
 inline constexpr Key kExportFolder{kStageSection, "导出文件夹"};
 // "真": the stage shows the won prize's name under the winner picture.
 inline constexpr Key kShowWinnerName{kStageSection, "显示中奖名称"};
+// "真": Shift+Q arms no designated result (a fair-draw event); default off.
+inline constexpr Key kDesignatedDisabled{kStageSection, "禁用指定结果"};
 
 inline constexpr Key kMainTitleFont{kFontSection, "主标题字体"};
 inline constexpr Key kMainTitleFontSize{kFontSection, "主标题字体大小"};
@@ -116,6 +118,7 @@ inline constexpr std::array<std::string_view, draw::kSlotCount> kPrizeNames = {
     "第1号奖品", "第2号奖品", "第3号奖品", "第4号奖品",
     "第5号奖品", "第6号奖品", "第7号奖品", "第8号奖品"};
 inline constexpr std::string_view kPrizeValue = "";  // no value
+inline constexpr bool kDesignatedDisabled = false;   // Shift+Q designates, as it always did
 }  // namespace defaults
 
 }  // namespace rotafor::settings

@@ -270,6 +270,11 @@ std::string SettingsStore::prizeValue(int slot) const {
     return read(keys::kPrizeValues[static_cast<size_t>(slot - 1)]);
 }
 
+bool SettingsStore::designatedDisabled() const {
+    const std::string stored = read(keys::kDesignatedDisabled);
+    return stored.empty() ? defaults::kDesignatedDisabled : stored == text::kTrue;
+}
+
 bool SettingsStore::showsWinnerName() const {
     return read(keys::kShowWinnerName) == text::kTrue;
 }

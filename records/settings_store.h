@@ -111,6 +111,8 @@ public:
     std::string prizeName(int slot) const;
     std::string prizeValue(int slot) const;
     bool showsWinnerName() const;
+    // Whether Shift+Q is kept from designating the next result.
+    bool designatedDisabled() const;
     std::array<double, draw::kSlotCount> winCounts() const;
 
     // --- Writers. Each returns why it failed; a writer of several keys writes all or none. ---

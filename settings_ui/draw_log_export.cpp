@@ -14,6 +14,7 @@
 #include "framework/text/gbk.h"
 #include "records/draw_log.h"
 #include "records/draw_log_summary.h"
+#include "records/log_verifier.h"
 #include "records/logged_draw_records.h"
 #include "records/settings_store.h"
 #include "settings_ui/draw_log_workbook.h"
@@ -73,16 +74,6 @@ std::vector<UnreadableLine> unreadableLines(std::string_view content,
         ++number;
     }
     return lines;
-}
-
-// The last check value of the history: the head of the log's chain.
-QString chainHead(const std::vector<drawlog::Entry>& entries) {
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (!it->check.empty()) {
-            return QString::fromStdString(it->check);
-        }
-    }
-    return {};
 }
 
 std::error_code writeCsv(io::ExportFile& file, std::string content,
@@ -216,7 +207,6 @@ std::error_code writeExport(const settings::SettingsStore& store, const QString&
         }
         return {};
     }
-    content = std::string();
     const drawlog::Summary summary =
         drawlog::summarize(history.entries, drawlog::prizeSettings(store));
     if (kind == ExportKind::Workbook) {
@@ -237,8 +227,14 @@ std::error_code writeExport(const settings::SettingsStore& store, const QString&
     context.dataFolder = services::displayPath(store.dataDirectory());
     context.computer = QSysInfo::machineHostName();
     context.logFile = services::displayPath(outcome.logPath);
-    context.chainHead = chainHead(history.entries);
-    context.chainLines = history.entries.size();
+    const drawlog::ChainHead head = drawlog::chainHead(content);
+    context.chainHead = QString::fromStdString(head.check);
+    context.chainLines = head.lines;
+    // The switch as it is now says how an archived event ended only when it is the current one.
+    const drawlog::DesignatedUse designated =
+        drawlog::designatedUse(history.entries, !archive && store.designatedDisabled());
+    context.designatedPossible = designated.possible;
+    context.designatedCount = designated.count;
     context.unreadable = outcome.unreadable;
     context.keptLines = outcome.keptLines;
     ExportDevice device(file);

@@ -250,15 +250,12 @@ QString givenBefore(const drawlog::Period& period) {
     return given.isEmpty() ? QStringLiteral("没有") : given.join(QStringLiteral("、"));
 }
 
-QString designatedText(const drawlog::Summary& summary, const ReportContext& context) {
-    const int count = summary.totals.designated;
-    if (context.designatedAllowed && !*context.designatedAllowed && count == 0) {
-        return QStringLiteral("本次活动禁用了指定结果，没有指定结果。");
+QString designatedText(const ReportContext& context) {
+    if (!context.designatedPossible) {
+        return QStringLiteral("本次活动禁用了指定结果（Shift+Q 不起作用），没有指定结果。");
     }
-    const QString possible = context.designatedAllowed && !*context.designatedAllowed
-                                 ? QStringLiteral("禁用指定结果之前可以使用指定结果")
-                                 : QStringLiteral("本次活动可以使用指定结果（Shift+Q）");
-    return possible + QStringLiteral("，共有 %1 次中奖是指定结果。").arg(count);
+    return QStringLiteral("本次活动可以使用指定结果（Shift+Q），共有 %1 次中奖是指定结果。")
+        .arg(context.designatedCount);
 }
 
 // The chain's head in groups of four, to be copied by hand.
@@ -286,7 +283,7 @@ void lay(Layout& layout, const std::vector<drawlog::Entry>& entries,
           QStringLiteral("数据文件夹：") + context.dataFolder,
           QStringLiteral("计算机名：") + context.computer,
           QStringLiteral("中奖记录文件：") + context.logFile,
-          QStringLiteral("指定结果：") + designatedText(summary, context),
+          QStringLiteral("指定结果：") + designatedText(context),
           QStringLiteral("清空中奖：%1 次").arg(summary.clearings)}) {
         layout.paragraph(s, info);
     }

@@ -29,9 +29,9 @@ struct ReportContext {
     QString logFile;     // the log the report was made from
     QString chainHead;   // the last check value of the log; empty when it has none
     std::size_t chainLines = 0;
-    // Whether designated results could be armed during the event; nothing when the log does
-    // not say (no switch was ever changed).
-    std::optional<bool> designatedAllowed;
+    // Whether designated results could be armed during the event, and how many wins were.
+    bool designatedPossible = true;
+    std::size_t designatedCount = 0;
     std::vector<UnreadableLine> unreadable;
     std::size_t keptLines = 0;  // lines the log lacks, still kept in the results file
 };

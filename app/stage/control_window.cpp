@@ -22,6 +22,7 @@
 #include "framework/dialogs/dialog_frame.h"
 #include "framework/screen/screen.h"
 #include "records/draw_log.h"
+#include "records/log_verifier.h"
 
 namespace rotafor {
 namespace {
@@ -49,11 +50,21 @@ QString logLine(const drawlog::Entry& entry) {
                 .arg(entry.drawNumber)
                 .arg(QString::fromStdString(entry.time))
                 .arg(prizeOf(entry));
-        default:
-            return QStringLiteral("%1  %2  清空中奖结果")
+        case drawlog::Kind::Settings:
+            return QStringLiteral("%1  %2  设置：%3")
                 .arg(entry.drawNumber)
-                .arg(QString::fromStdString(entry.time));
+                .arg(QString::fromStdString(entry.time))
+                .arg(QString::fromStdString(entry.reason));
+        case drawlog::Kind::Link:
+            return QStringLiteral("%1  新活动，接续 %2")
+                .arg(QString::fromStdString(entry.time))
+                .arg(QString::fromStdString(entry.reason));
+        case drawlog::Kind::Clear:
+            break;
     }
+    return QStringLiteral("%1  %2  清空中奖结果")
+        .arg(entry.drawNumber)
+        .arg(QString::fromStdString(entry.time));
 }
 
 }  // namespace
@@ -70,6 +81,7 @@ ControlWindow::ControlWindow(StageWindow& stage)
       m_notice(new QLabel(this)),
       m_prizes(new QTableWidget(this)),
       m_log(new QPlainTextEdit(this)),
+      m_chainHead(new QLabel(this)),
       m_follower(new QTimer(this)) {
     setObjectName(QStringLiteral("控制窗口"));
     setWindowTitle(QStringLiteral("抽奖控制（观众看不到此窗口）"));
@@ -90,6 +102,8 @@ ControlWindow::ControlWindow(StageWindow& stage)
     m_notice->hide();
     m_prizes->setObjectName(QStringLiteral("控制_奖品"));
     m_log->setObjectName(QStringLiteral("控制_记录"));
+    m_chainHead->setObjectName(QStringLiteral("控制_链首"));
+    m_chainHead->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* menu = new QPushButton(QStringLiteral("菜单…"), this);
     menu->setObjectName(QStringLiteral("控制_菜单"));
 
@@ -134,6 +148,7 @@ ControlWindow::ControlWindow(StageWindow& stage)
     layout->addWidget(m_prizes);
     layout->addWidget(new QLabel(QStringLiteral("最近的中奖记录："), this));
     layout->addWidget(m_log, 1);
+    layout->addWidget(m_chainHead);
     // A laptop of 768 lines keeps the window whole, title bar and all.
     const QScreen* laptop = services::operatorScreen();
     const int room = laptop != nullptr ? laptop->availableGeometry().height() - 60 : 760;
@@ -270,8 +285,15 @@ void ControlWindow::fitPrizeTable() {
 void ControlWindow::fillLog() {
     std::vector<drawlog::Entry> entries;
     if (drawlog::read(m_stage.drawRecords().logPath(), entries)) {
+        m_chainHead->setText(QStringLiteral("链首：中奖记录无法读出"));
         return;
     }
+    drawlog::ChainHead head;
+    head.lines = entries.size();
+    if (!entries.empty()) {
+        head.check = entries.back().check;
+    }
+    m_chainHead->setText(QString::fromStdString(drawlog::chainHeadText(head)));
     m_log->clear();
     const size_t first = entries.size() > kLogLines ? entries.size() - kLogLines : 0;
     for (size_t i = first; i < entries.size(); ++i) {

@@ -65,6 +65,7 @@ private:
     QLabel* m_notice;   // why nothing can be drawn
     QTableWidget* m_prizes;
     QPlainTextEdit* m_log;
+    QLabel* m_chainHead;  // the log's check value and lines, for a witness to note
     QTimer* m_follower;
     std::vector<Column> m_columns;
 };

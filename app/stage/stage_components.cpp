@@ -142,6 +142,13 @@ SettingsPanel buildPanel(QWidget* stage) {
                              "选择框_显示中奖名称", 8, 182, 254, 16);
     p.showWinnerName->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
     p.showWinnerName->setFont(panelFont());
+    // A fair-draw event: Shift+Q designates nothing.
+    p.frame->resize(p.frame->width(), p.frame->height() + 24);
+    p.group->resize(p.group->width(), p.group->height() + 24);
+    p.disableDesignated = place(new QCheckBox(QStringLiteral("禁用指定结果"), g),
+                                "选择框_禁用指定结果", 8, 206, 254, 16);
+    p.disableDesignated->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
+    p.disableDesignated->setFont(panelFont());
     return p;
 }
 

@@ -82,6 +82,7 @@ void assembleStage(StageWindow& stage) {
 
     c.panel.disableEffects->setChecked(store.effectsDisabled());
     c.panel.showWinnerName->setChecked(store.showsWinnerName());
+    c.panel.disableDesignated->setChecked(store.designatedDisabled());
 
     if (const auto width = store.integer(keys::kWinnerWidth)) {
         stage.setWinnerSize(QSize(*width, c.winner->height()));

@@ -40,6 +40,7 @@
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
+#include "settings_ui/settings_line.h"
 #include "settings_ui/stage/other_settings_panel.h"
 #include "settings_ui/stage/prize_picture_picker.h"
 #include "settings_ui/stage/stage_dressing.h"
@@ -273,6 +274,9 @@ void StageWindow::chooseStyle(int style) {
 }
 
 void StageWindow::armDrawMarker() {
+    if (m_settings.designatedDisabled()) {
+        return;  // a fair-draw event: nothing designates the next result
+    }
     m_components.marker->show();
     m_prizeDraw.armMarker();
 }
@@ -419,9 +423,16 @@ void StageWindow::connectMenu() {
         on(styles[style - 1], [this, style] { chooseStyle(style); });
     }
     on("奖项设置", [this] {
+        const draw::DrawMode modeBefore = m_settings.drawMode();
+        const draw::PrizeTable tableBefore = m_records.storedTable();
         openPrizeSettingsGate(
             this, m_settings, prizePictures(),
             [this](const draw::PrizeTable& table) { m_prizeDraw.setTable(table); });
+        // The mode is stored when its button is clicked, the numbers by 确定: either way the
+        // log holds the draw's new footing.
+        if (m_settings.drawMode() != modeBefore || m_records.storedTable() != tableBefore) {
+            logSettingsChange(m_records, drawlog::kPrizeSettingsReason);
+        }
     });
     on("中奖结果", [this] {
         openResultsGate(this, m_settings, prizePictures(), [this](const std::string& reason) {

@@ -44,7 +44,7 @@ public:
     WheelWidgets wheel() const override;
     StageMenu& menu() const { return *m_menu; }
     const settings::SettingsStore& settings() const override { return m_settings; }
-    settings::LoggedDrawRecords& drawRecords() { return m_records; }
+    settings::LoggedDrawRecords& drawRecords() override { return m_records; }
     draw::PrizeDraw& prizeDraw() { return m_prizeDraw; }
     DrawControl& drawControl() const override { return *m_drawControl; }
     services::SoundPlayer& sound() const { return *m_sound; }

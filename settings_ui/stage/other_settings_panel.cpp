@@ -23,6 +23,7 @@
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
+#include "settings_ui/settings_line.h"
 #include "settings_ui/stage/settings_stage.h"
 
 namespace rotafor {
@@ -225,9 +226,19 @@ void OtherSettingsPanel::save() {
     // After the designed keys: the switch below the designed controls.
     write(keys::kShowWinnerName,
           QString::fromStdString(text::fromTruth(p.showWinnerName->isChecked())));
+    const bool disableDesignated = p.disableDesignated->isChecked();
+    const bool switched = disableDesignated != store.designatedDisabled();
+    write(keys::kDesignatedDisabled, QString::fromStdString(text::fromTruth(disableDesignated)));
     resetWheel(m_stage.wheel(), integerOf(p.wheelSize));
     const std::error_code failure = store.writeTogether(items);
     reportSettingsNotSaved(failure, store.settingsPath());
+    if (!failure && switched) {
+        // Whether results could be designated is part of the event's record; a log that
+        // cannot take the line is told by the records' own listener.
+        logSettingsChange(m_stage.drawRecords(), disableDesignated
+                                                     ? drawlog::kDesignatedDisabledReason
+                                                     : drawlog::kDesignatedAllowedReason);
+    }
 }
 
 }  // namespace rotafor

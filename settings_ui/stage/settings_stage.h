@@ -7,6 +7,7 @@
 
 #include "draw/wheel_view.h"
 #include "framework/picture/picture_source.h"
+#include "records/logged_draw_records.h"
 #include "records/settings_store.h"
 
 class QAction;
@@ -43,7 +44,8 @@ struct SettingsPanel {
     QLineEdit* wheelSize = nullptr;
     QLabel* wheelSizeLabel = nullptr;  // 标签2
     QPushButton* save = nullptr;
-    QCheckBox* showWinnerName = nullptr;  // below the designed controls
+    QCheckBox* showWinnerName = nullptr;     // below the designed controls
+    QCheckBox* disableDesignated = nullptr;  // below the caption switch
 };
 
 // The stage components that the settings panels edit.
@@ -66,6 +68,7 @@ public:
     virtual const SettingsStageParts& components() const = 0;
     virtual QAction* menuItem(const QString& caption) const = 0;
     virtual const settings::SettingsStore& settings() const = 0;
+    virtual settings::LoggedDrawRecords& drawRecords() = 0;
     virtual WheelWidgets wheel() const = 0;
     virtual DrawControl& drawControl() const = 0;
     virtual void setWinnerSize(QSize size) = 0;

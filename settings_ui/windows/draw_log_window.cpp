@@ -20,6 +20,7 @@
 #include "records/draw_log.h"
 #include "records/draw_log_summary.h"
 #include "records/log_times.h"
+#include "records/log_verifier.h"
 #include "records/logged_draw_records.h"
 #include "settings_ui/draw_log_export.h"
 #include "settings_ui/windows/draw_refusal.h"
@@ -30,6 +31,8 @@ namespace {
 
 const QString kCaption = QStringLiteral("Rotafor信息提示");
 const QString kCurrentEvent = QStringLiteral("当前活动");
+// The findings 复核记录 lists in its box.
+constexpr qsizetype kShownFindings = 20;
 
 // The fields of the entry's log line, its time shown as 年-月-日 时:分:秒.
 QStringList fieldsOf(const drawlog::Entry& entry) {
@@ -71,7 +74,8 @@ DrawLogWindow::DrawLogWindow(settings::LoggedDrawRecords& records, QWidget* pare
       m_totals(new QLabel(this)),
       m_progress(new QProgressBar(this)),
       m_cancel(button(QStringLiteral("取消导出"), "按钮_取消导出", this)),
-      m_undo(button(QStringLiteral("撤销最后一次"), "按钮_撤销", this)) {
+      m_undo(button(QStringLiteral("撤销最后一次"), "按钮_撤销", this)),
+      m_chainHead(new QLabel(this)) {
     setObjectName(QStringLiteral("窗口_中奖记录"));
     setWindowTitle(QStringLiteral("中奖记录"));
     resize(720, 480);
@@ -91,7 +95,11 @@ DrawLogWindow::DrawLogWindow(settings::LoggedDrawRecords& records, QWidget* pare
     m_cancel->hide();
 
     QPushButton* exportButton = button(QStringLiteral("导出…"), "按钮_导出", this);
+    m_chainHead->setObjectName(QStringLiteral("标签_链首"));
+    m_chainHead->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton* verifyButton = button(QStringLiteral("复核记录"), "按钮_复核记录", this);
     QPushButton* closeButton = button(QStringLiteral("关闭"), "按钮_关闭", this);
+    connect(verifyButton, &QPushButton::clicked, this, &DrawLogWindow::verifyLog);
     connect(exportButton, &QPushButton::clicked, this, &DrawLogWindow::exportLog);
     connect(m_undo, &QPushButton::clicked, this, &DrawLogWindow::undoLastWin);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -103,6 +111,7 @@ DrawLogWindow::DrawLogWindow(settings::LoggedDrawRecords& records, QWidget* pare
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportButton);
     buttons->addWidget(m_undo);
+    buttons->addWidget(verifyButton);
     buttons->addWidget(m_progress, 1);
     buttons->addWidget(m_cancel);
     buttons->addStretch();
@@ -111,6 +120,7 @@ DrawLogWindow::DrawLogWindow(settings::LoggedDrawRecords& records, QWidget* pare
     layout->addLayout(events);
     layout->addWidget(m_table);
     layout->addWidget(m_totals);
+    layout->addWidget(m_chainHead);
     layout->addLayout(buttons);
     reload();
 }
@@ -185,12 +195,41 @@ void DrawLogWindow::reload() {
                     .arg(numbers.join(QStringLiteral("、")));
     }
     m_totals->setText(text);
+    m_chainHead->setText(QString::fromStdString(
+        drawlog::chainHeadText(archive.empty() ? m_records.logPath() : archive)));
 }
 
 void DrawLogWindow::exportLog() {
     const std::string archive = chosenArchive();
     const QString name = archive.empty() ? QStringLiteral("中奖记录.csv") : m_events->currentText();
     exportWithDialog(this, m_records.settings(), archive, name, m_progress, m_cancel);
+}
+
+void DrawLogWindow::verifyLog() {
+    drawlog::Verification verification;
+    if (const auto error = drawlog::verifyLogFile(m_records.logPath(),
+                                                  m_records.settings().winCounts(), verification)) {
+        reportReadFailure(QStringLiteral("中奖记录无法复核"), error,
+                          services::displayPath(m_records.logPath()));
+        return;
+    }
+    QStringList lines =
+        QString::fromStdString(drawlog::verificationText(verification)).split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    if (lines.size() > kShownFindings + 2) {
+        // The summary stays; the whole list is what `rotafor --verify-log` prints.
+        const qsizetype left = lines.size() - kShownFindings - 2;
+        lines = lines.mid(0, kShownFindings) +
+                QStringList{QStringLiteral("……另有 %1 行，"
+                                           "用 rotafor --verify-log "
+                                           "可以看到全部")
+                                .arg(left)} +
+                lines.mid(lines.size() - 2);
+    }
+    services::messageBox(lines.join(QStringLiteral("\r\n")),
+                         verification.holds() ? services::MessageBoxStyle::IconInformation
+                                              : services::MessageBoxStyle::IconExclamation,
+                         QStringLiteral("复核记录"));
 }
 
 void DrawLogWindow::undoLastWin() {
@@ -229,9 +268,15 @@ void DrawLogWindow::undoLastWin() {
         return;
     }
     std::optional<drawlog::Entry> undone;
-    if (const auto error =
-            m_records.undoLastWin(undone, reason->trimmed().toStdString(), &failed)) {
+    if (const auto error = m_records.undoLastWin(undone, reason->trimmed().toStdString(), &failed,
+                                                 last->drawNumber)) {
         reportUndoFailure(error, failed);
+    } else if (!undone) {
+        // A win landed (or an undo was made elsewhere) while the operator was asked.
+        services::messageBox(QStringLiteral("第%1次抽奖已不是最后一次中奖，没有撤销。\r\n"
+                                            "请看过最新的记录后再撤销。")
+                                 .arg(last->drawNumber),
+                             services::MessageBoxStyle::IconExclamation, kCaption);
     }
     reload();
 }

@@ -16,9 +16,10 @@ class LoggedDrawRecords;
 }
 
 // "中奖记录": every recorded win, undo and clearing of the current event (the lines the results
-// file still keeps included) or of an archived event, newest first, the summary's totals, an
-// export of the log as CSV, Excel workbook or PDF report with its progress, and the undo of
-// the last win.
+// file still keeps included) or of an archived event, newest first, the summary's totals, the
+// chain's head (the last line's check value and the number of lines, for a witness to note),
+// an export of the log as CSV, Excel workbook or PDF report with its progress, the undo of the
+// last win and the log's replay (复核记录).
 class DrawLogWindow : public QDialog {
     Q_OBJECT
 
@@ -31,6 +32,8 @@ public:
     void exportLog();
     // Asks, then for an optional reason, then takes back the last win not yet undone.
     void undoLastWin();
+    // Replays the log and shows what was found, as `rotafor --verify-log` prints it.
+    void verifyLog();
 
 private:
     // The archived log the list shows (the system's bytes); empty for the current event.
@@ -43,6 +46,7 @@ private:
     QProgressBar* m_progress;
     QPushButton* m_cancel;
     QPushButton* m_undo;
+    QLabel* m_chainHead;
 };
 
 }  // namespace rotafor

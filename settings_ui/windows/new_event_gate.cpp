@@ -2,6 +2,7 @@
 
 #include "framework/dialogs/message_box.h"
 #include "framework/dialogs/write_failure.h"
+#include "framework/files/failure_reason.h"
 #include "framework/files/files.h"
 #include "records/new_event.h"
 #include "settings_ui/windows/draw_refusal.h"
@@ -46,15 +47,30 @@ void openNewEventGate(QWidget* stage, settings::LoggedDrawRecords& records,
     }
     drawlog::NewEvent done;
     if (const auto error = drawlog::startNewEvent(records, clock.now(), done)) {
-        reportWriteFailure(QStringLiteral("新活动未能开始，中奖记录和中奖次数都没有改变"), error,
-                           services::displayPath(store.dataDirectory()));
+        if (done.logNotPutBack) {
+            reportWriteFailure(
+                QStringLiteral("新活动未能开始，中奖次数没有改变；但原来的中奖记录未能放回原处，"
+                               "现在是：%1\r\n请先把它改名为“中奖记录.csv”，再抽奖或重新启动")
+                    .arg(services::displayPath(done.archivePath)),
+                error, services::displayPath(store.dataDirectory()));
+        } else {
+            reportWriteFailure(QStringLiteral("新活动未能开始，中奖记录和中奖次数都没有改变"),
+                               error, services::displayPath(store.dataDirectory()));
+        }
         return;
     }
-    const QString kept = done.archivePath.empty() ? QStringLiteral("以前没有中奖记录。")
-                                                  : QStringLiteral("原来的中奖记录已存为：") +
-                                                        services::displayPath(done.archivePath);
-    services::messageBox(QStringLiteral("新活动已开始，中奖次数已清零。\r\n") + kept,
-                         services::MessageBoxStyle::IconInformation, kCaption);
+    QString text = QStringLiteral("新活动已开始，中奖次数已清零。\r\n");
+    text += done.archivePath.empty() ? QStringLiteral("以前没有中奖记录。")
+                                     : QStringLiteral("原来的中奖记录已存为：") +
+                                           services::displayPath(done.archivePath);
+    if (done.logError) {
+        text += QStringLiteral("\r\n新的中奖记录暂时未能建立（%1），下一次抽奖时会再建立。")
+                    .arg(services::failureReason(done.logError));
+    }
+    services::messageBox(text,
+                         done.logError ? services::MessageBoxStyle::IconExclamation
+                                       : services::MessageBoxStyle::IconInformation,
+                         kCaption);
 }
 
 }  // namespace rotafor

@@ -194,7 +194,7 @@ TEST(DrawLogSummary, takesWhatTheLinesSayNotTheSettingsOfNow) {
 }
 
 // A 设置 line gives the new stored numbers; a win line's table gives the stock it was drawn
-// from; the fair-draw switch tells whether designated results were possible.
+// from.
 TEST(DrawLogSummary, settingsLinesAndWinTablesGiveTheQuantities) {
     Evening evening({2, 2, 0, 0, 0, 0, 0, 0});
     evening.win(1);
@@ -212,23 +212,12 @@ TEST(DrawLogSummary, settingsLinesAndWinTablesGiveTheQuantities) {
     win.table = draw::PrizeTable{5, 2, 7, 0, 0, 0, 0, 0};  // stock before: slot 1 gave one
     win.stockLeft = 1;
     evening.entries.push_back(win);
-    drawlog::Summary summary = evening.summary();
+    const drawlog::Summary summary = evening.summary();
     EXPECT_EQ(summary.prizes[0].quantity, 6);
     EXPECT_EQ(summary.prizes[0].left, 5);
     EXPECT_EQ(summary.prizes[1].quantity, 2);
     EXPECT_EQ(summary.prizes[2].quantity, 7);
-    EXPECT_TRUE(summary.designatedPossible);
-    EXPECT_FALSE(summary.designatedSwitched);
     expectRowsAddUp(summary.prizes, summary.totals, "event");
-
-    settings.reason = "禁用指定结果";
-    evening.entries.insert(evening.entries.begin(), settings);
-    summary = evening.summary();
-    EXPECT_FALSE(summary.designatedPossible);
-    EXPECT_TRUE(summary.designatedSwitched);
-    settings.reason = "允许指定结果";
-    evening.entries.insert(evening.entries.begin() + 2, settings);
-    EXPECT_TRUE(evening.summary().designatedPossible);
 }
 
 TEST(DrawLogSummary, valuesOfEveryFormAddUpToTheCent) {

@@ -202,13 +202,16 @@ TEST_F(FinanceRecords, newEventArchivesTheLogAndClearsTheCounts) {
     ASSERT_FALSE(drawlog::startNewEvent(records, clock.time, done));
     EXPECT_EQ(done.archivePath, dir.path() + "/中奖记录-20261213-201503.csv");
     EXPECT_EQ(readFile(done.archivePath), before);
-    EXPECT_TRUE(entries().empty());
+    // The fresh log holds only its 接续 line, which names the archive.
+    ASSERT_EQ(entries().size(), 1u);
+    EXPECT_EQ(entries().front().kind, Kind::Link);
+    EXPECT_EQ(entries().front().reason, "中奖记录-20261213-201503.csv");
     EXPECT_EQ(readFile(records.logPath()).substr(0, 3), kBom);
     EXPECT_EQ(store.winCounts()[0], 0.0);
     // The next event's first draw is number 1 again, and a second new event in the same
     // second keeps the first archive.
     ASSERT_FALSE(records.recordWin(1, false));
-    EXPECT_EQ(entries().front().drawNumber, 1);
+    EXPECT_EQ(entries().back().drawNumber, 1);
     ASSERT_FALSE(drawlog::startNewEvent(records, clock.time, done));
     EXPECT_EQ(done.archivePath, dir.path() + "/中奖记录-20261213-201503-2.csv");
     EXPECT_EQ(readFile(dir.path() + "/中奖记录-20261213-201503.csv"), before);
