@@ -903,9 +903,14 @@ private slots:
         QCOMPARE(events->count(), 2);
         QCOMPARE(events->itemText(1), QStringLiteral("中奖记录-20260501-140309.csv"));
         auto* table = window.findChild<QTableWidget*>(QStringLiteral("表格_中奖记录"));
-        QCOMPARE(table->rowCount(), 2);
+        std::vector<drawlog::Entry> current;
+        std::vector<drawlog::Entry> archived;
+        QVERIFY(!drawlog::read(log.logPath(), current));
+        QVERIFY(!drawlog::read(done.archivePath, archived));
+        QCOMPARE(table->rowCount(), int(current.size()));
         events->setCurrentIndex(1);
-        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->rowCount(), int(archived.size()));
+        QVERIFY(archived.size() != current.size());
         QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("按钮_撤销"))->isEnabled());
         window.findChild<QPushButton*>(QStringLiteral("按钮_导出"))->click();
         QCOMPARE(readFileBytes(m_data->filePath(QStringLiteral("旧活动.csv"))),
@@ -1018,7 +1023,9 @@ private slots:
         QCOMPARE(readFileBytes(m_data->filePath(archives[0])), before);
         std::vector<drawlog::Entry> entries;
         QVERIFY(!drawlog::read(logPath.toStdString(), entries));
-        QVERIFY(entries.empty());
+        // The new log holds only its 接续 line, naming the archive.
+        QCOMPARE(entries.size(), size_t{1});
+        QCOMPARE(QString::fromStdString(entries[0].reason), archives[0]);
         const QString told = m_messages->requests().back().text;
         QVERIFY2(told.contains(QStringLiteral("新活动已开始")) && told.contains(archives[0]),
                  qPrintable(told));
