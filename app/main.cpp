@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
         return code;
     }
     if (!options.exportLog.isEmpty()) {
-        return rotafor::exportLogCommand(argc, argv, dataDirectoryBytes, options.exportLog);
+        return rotafor::exportLogCommand(argc, argv, dataDirectoryBytes, options.exportLog,
+                                         options.exportArchive);
     }
 
     if (options.simulateDraws) {

@@ -15,7 +15,9 @@ QString usageText() {
         "  --export-log 文件   把中奖记录（中奖记录.csv）导出到这个文件后退出：按文件的\n"
         "                      结尾导出为 CSV 记录（.csv）、带汇总的 Excel 工作簿（.xlsx）\n"
         "                      或带签字栏的打印报告（.pdf）；不需要显示器；导出成功时\n"
-        "                      退出码为 0，否则为 1\n"
+        "                      退出码为 0，否则为 1（有无法读出的行时也为 1）\n"
+        "  --log 文件          与 --export-log 一起用：导出这个中奖记录（例如新活动时保存的\n"
+        "                      中奖记录-20261213-201503.csv），而不是当前活动的\n"
         "  --version           显示版本后退出\n"
         "  --help              显示这个帮助后退出\n");
 }
@@ -46,6 +48,13 @@ ProgramOptions parseProgramOptions(const QStringList& arguments) {
                     options.error = QStringLiteral("--export-log 后面要写一个文件名");
                 }
             }
+        } else if (argument == QLatin1String("--log")) {
+            if (const auto file = value()) {
+                options.exportArchive = *file;
+                if (options.exportArchive.isEmpty()) {
+                    options.error = QStringLiteral("--log 后面要写一个文件名");
+                }
+            }
         } else if (argument == QLatin1String("--verify-log")) {
             options.verifyLog = QString();
             if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--"))) {
@@ -69,6 +78,10 @@ ProgramOptions parseProgramOptions(const QStringList& arguments) {
         if (!options.error.isEmpty()) {
             break;
         }
+    }
+    if (options.error.isEmpty() && !options.exportArchive.isEmpty() &&
+        options.exportLog.isEmpty()) {
+        options.error = QStringLiteral("--log 只能与 --export-log 一起用");
     }
     return options;
 }

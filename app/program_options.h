@@ -10,7 +10,8 @@ namespace rotafor {
 struct ProgramOptions {
     QString dataDirectory;  // empty: the program's own directory
     std::optional<long long> simulateDraws;
-    QString exportLog;  // not empty: write the draw log to this file and exit
+    QString exportLog;      // not empty: write the draw log to this file and exit
+    QString exportArchive;  // with exportLog: the archived log to write instead
     // Set: replay this log (empty: the data folder's), print what was found and exit.
     std::optional<QString> verifyLog;
     bool showHelp = false;

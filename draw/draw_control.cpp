@@ -32,8 +32,8 @@ QString nothingToDrawText() {
                "1．如果是第一次运行程序，请先点击右键，选择奖项设置菜单，进行奖项设置！") +
            QStringLiteral("\r\n\r\n") + QString(28, QChar(0x2014)) + QStringLiteral("\r\n\r\n") +
            QStringLiteral(
-               "2．如果是按奖品数量方式正在抽奖！应该是奖品数量已抽取完毕，清空抽奖结果后可以再重新"
-               "抽奖！");
+               "2．如果是按奖品数量方式抽奖：奖品已经全部抽完。要继续抽奖，请在“奖项设置”里增加"
+               "奖品数量。");
 }
 
 int periodOf(const QString& text, double scale) {
@@ -196,6 +196,9 @@ void DrawControl::autoStopDue() {
 }
 
 void DrawControl::showNothingToDraw() {
+    if (m_nothingToDrawNotice && m_nothingToDrawNotice(nothingToDrawText())) {
+        return;
+    }
     services::messageBox(nothingToDrawText(), services::MessageBoxStyle::IconInformation,
                          QStringLiteral("Rotafor信息提示"));
 }

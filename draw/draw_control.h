@@ -103,6 +103,11 @@ public:
     // Makes the effect window; tests replace it.
     void setEffectFactory(std::function<QWidget*(QWidget* stage)> factory);
     void setClock(draw::MillisecondClock& clock) { m_clock = &clock; }
+    // Where "nothing can be drawn" is told: the notice gets the text and says whether it told
+    // it (on the operator's own screen); else a message box does.
+    void setNothingToDrawNotice(std::function<bool(const QString&)> notice) {
+        m_nothingToDrawNotice = std::move(notice);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -147,6 +152,7 @@ private:
     services::SoundPlayer& m_sound;
     std::function<bool()> m_musicEnabled;
     std::function<QWidget*(QWidget*)> m_effectFactory;
+    std::function<bool(const QString&)> m_nothingToDrawNotice;
     draw::MillisecondClock* m_clock;
     Press m_press = Press::None;
     Press m_startedBy = Press::None;

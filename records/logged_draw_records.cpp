@@ -528,6 +528,24 @@ std::error_code LoggedDrawRecords::clearResults(std::string_view reason) {
     });
 }
 
+std::error_code LoggedDrawRecords::fullHistory(drawlog::ParsedLog& history, std::size_t* keptLines,
+                                               FailedFile* failed) const {
+    history = {};
+    State state;
+    if (const auto error = readState(state, failed)) {
+        return error;
+    }
+    if (state.logError) {
+        return state.logError;
+    }
+    if (keptLines != nullptr) {
+        *keptLines = state.missing.size();
+    }
+    history = std::move(state.log);
+    history.entries = std::move(state.history);
+    return {};
+}
+
 std::error_code LoggedDrawRecords::logSettings(std::string_view reason) {
     drawlog::Entry entry;
     entry.kind = drawlog::Kind::Settings;

@@ -86,8 +86,14 @@ public:
     std::error_code lastUndoable(std::optional<drawlog::Entry>& win,
                                  FailedFile* failed = nullptr) const;
 
-    // "0" into every count, and a clearing line in the log with the operator's reason.
+    // "0" into every count, and a clearing line in the log with the operator's `reason`.
     std::error_code clearResults(std::string_view reason = {});
+
+    // Every line of the event: the log's entries and then the lines kept in the results file
+    // that the log still lacks (`keptLines` of them), with the log's unreadable lines. An
+    // error when the results file or the log cannot be read (`failed` says which).
+    std::error_code fullHistory(drawlog::ParsedLog& history, std::size_t* keptLines = nullptr,
+                                FailedFile* failed = nullptr) const;
 
     // Logs a 设置 line: the draw mode and prize numbers now stored, and `reason` (what
     // changed). Kept in the results file like every line while the log cannot take it.

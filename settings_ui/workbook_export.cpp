@@ -9,7 +9,9 @@ namespace rotafor {
 
 std::error_code exportDrawLogWorkbook(const std::string& path,
                                       const std::vector<drawlog::Entry>& entries,
-                                      const drawlog::Summary& summary) {
+                                      const drawlog::Summary& summary,
+                                      const std::vector<UnreadableLine>& unreadable,
+                                      const ExportProgress& progress) {
     static const WriteWorkbook write = [] {
         QStringList failures;
         const auto entry = reinterpret_cast<WriteWorkbook>(services::pluginEntry(
@@ -25,7 +27,7 @@ std::error_code exportDrawLogWorkbook(const std::string& path,
     if (write == nullptr) {
         return std::make_error_code(std::errc::function_not_supported);
     }
-    const int error = write(path, entries, summary);
+    const int error = write(path, entries, summary, unreadable, progress);
     return error == 0 ? std::error_code() : std::error_code(error, std::generic_category());
 }
 

@@ -6,6 +6,7 @@
 
 #include "records/draw_log.h"
 #include "records/draw_log_summary.h"
+#include "settings_ui/draw_log_report_pdf.h"
 
 namespace rotafor {
 
@@ -14,6 +15,8 @@ namespace rotafor {
 // to the standard error for whoever installed the program.
 std::error_code exportDrawLogWorkbook(const std::string& path,
                                       const std::vector<drawlog::Entry>& entries,
-                                      const drawlog::Summary& summary);
+                                      const drawlog::Summary& summary,
+                                      const std::vector<UnreadableLine>& unreadable,
+                                      const ExportProgress& progress);
 
 }  // namespace rotafor

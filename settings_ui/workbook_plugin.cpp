@@ -8,7 +8,10 @@
 
 extern "C" Q_DECL_EXPORT int rotaforWriteDrawLogWorkbook(
     const std::string& path, const std::vector<rotafor::drawlog::Entry>& entries,
-    const rotafor::drawlog::Summary& summary) {
-    const std::error_code error = rotafor::writeDrawLogWorkbook(path, entries, summary);
+    const rotafor::drawlog::Summary& summary,
+    const std::vector<rotafor::UnreadableLine>& unreadable,
+    const rotafor::ExportProgress& progress) {
+    const std::error_code error =
+        rotafor::writeDrawLogWorkbook(path, entries, summary, unreadable, progress);
     return error ? (error.category() == std::generic_category() ? error.value() : EIO) : 0;
 }

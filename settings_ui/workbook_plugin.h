@@ -5,6 +5,7 @@
 
 #include "records/draw_log.h"
 #include "records/draw_log_summary.h"
+#include "settings_ui/draw_log_report_pdf.h"
 
 namespace rotafor {
 
@@ -13,7 +14,9 @@ namespace rotafor {
 // libxlsxwriter, so that the program loads it and the zip and crypto libraries it brings only
 // at its first workbook export, not at start-up.
 using WriteWorkbook = int (*)(const std::string& path, const std::vector<drawlog::Entry>& entries,
-                              const drawlog::Summary& summary);
+                              const drawlog::Summary& summary,
+                              const std::vector<UnreadableLine>& unreadable,
+                              const ExportProgress& progress);
 inline constexpr char kWriteWorkbookSymbol[] = "rotaforWriteDrawLogWorkbook";
 
 }  // namespace rotafor

@@ -78,6 +78,7 @@ ControlWindow::ControlWindow(StageWindow& stage)
       m_designated(new QLabel(QStringLiteral("已指定"), this)),
       m_lastWinner(new QLabel(this)),
       m_refused(new QLabel(this)),
+      m_notice(new QLabel(this)),
       m_prizes(new QTableWidget(this)),
       m_log(new QPlainTextEdit(this)),
       m_chainHead(new QLabel(this)),
@@ -95,6 +96,10 @@ ControlWindow::ControlWindow(StageWindow& stage)
     m_refused->setText(QStringLiteral("抽奖中（到中奖展示结束）不能用：%1、撤销、清空中奖")
                            .arg(DrawGuard::guardedItems().join(QStringLiteral("、"))));
     m_refused->hide();
+    m_notice->setObjectName(QStringLiteral("控制_无法抽奖"));
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("color: rgb(160,0,0);"));
+    m_notice->hide();
     m_prizes->setObjectName(QStringLiteral("控制_奖品"));
     m_log->setObjectName(QStringLiteral("控制_记录"));
     m_chainHead->setObjectName(QStringLiteral("控制_链首"));
@@ -137,6 +142,7 @@ ControlWindow::ControlWindow(StageWindow& stage)
     state->addWidget(m_designated);
     layout->addLayout(state);
     layout->addWidget(m_refused);
+    layout->addWidget(m_notice);
     layout->addWidget(m_lastWinner);
     // All eight prizes stand in sight; the log takes what height is left.
     layout->addWidget(m_prizes);
@@ -200,6 +206,12 @@ void ControlWindow::hideEvent(QHideEvent* event) {
     m_follower->stop();
 }
 
+void ControlWindow::showNothingToDraw(const QString& text) {
+    m_notice->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_notice->show();
+    raise();
+}
+
 void ControlWindow::followTheDraw() {
     const DrawControl& control = m_stage.drawControl();
     const QPushButton* button = m_stage.components().drawButton;
@@ -207,6 +219,9 @@ void ControlWindow::followTheDraw() {
     m_startStop->setText(black ? QStringLiteral("恢复画面") : button->text());
     m_startStop->setEnabled(black || (button->isEnabled() && !control.isShowingWin()));
     m_refused->setVisible(control.isShowing());
+    if (control.isRunning()) {
+        m_notice->hide();
+    }
     QString state;
     if (black) {
         state = control.isRunning() ? QStringLiteral("黑屏中，转盘仍在转动（按 B 恢复）")

@@ -34,6 +34,9 @@ public:
 
     // Reads the stock and the log again.
     void refresh();
+    // Tells the operator here, never on the stage, why nothing can be drawn; the text goes
+    // when a draw starts.
+    void showNothingToDraw(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -59,6 +62,7 @@ private:
     QLabel* m_designated;
     QLabel* m_lastWinner;
     QLabel* m_refused;  // what a draw under way holds back
+    QLabel* m_notice;   // why nothing can be drawn
     QTableWidget* m_prizes;
     QPlainTextEdit* m_log;
     QLabel* m_chainHead;  // the log's check value and lines, for a witness to note

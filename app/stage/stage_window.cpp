@@ -420,6 +420,15 @@ void StageWindow::connectDraw() {
     QAction* music = m_menu->item(QStringLiteral("启用背景音乐"));
     m_drawControl = new DrawControl(
         stage, m_prizeDraw, *m_sound, [music] { return music->isChecked(); }, m_clock, this);
+    // With an operator's window on another screen, the audience never sees why nothing can be
+    // drawn.
+    m_drawControl->setNothingToDrawNotice([this](const QString& text) {
+        if (m_control == nullptr || !m_control->isVisible()) {
+            return false;
+        }
+        m_control->showNothingToDraw(text);
+        return true;
+    });
     connect(c.focusKeeper, &QTimer::timeout, c.drawButton,
             [button = c.drawButton] { button->setFocus(Qt::OtherFocusReason); });
     // Disabling the button while the draw stopped took its focus away; a remote's next key
@@ -453,8 +462,9 @@ void StageWindow::connectMenu() {
         }
     });
     on("中奖结果", [this] {
-        openResultsGate(this, m_settings, prizePictures(),
-                        [this] { return m_records.clearResults(); });
+        openResultsGate(this, m_settings, prizePictures(), [this](const std::string& reason) {
+            return m_records.clearResults(reason);
+        });
     });
     on("转盘放大", [this] { enlargeWheel(wheel()); });
     on("全屏", [this] { applyFullScreenMode(); });

@@ -10,6 +10,9 @@ QString failureReason(std::error_code error) {
     if (error == io::FileRefusal::NotRegularFile) {
         return QStringLiteral("不是普通文件（可能是管道或设备）");
     }
+    if (error == io::FileRefusal::Incomplete) {
+        return QStringLiteral("写出的文件不完整");
+    }
     if (error == io::FileRefusal::TooLarge) {
         return QStringLiteral("文件过大");
     }

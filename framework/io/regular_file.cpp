@@ -20,6 +20,8 @@ public:
                 return "not a regular file";
             case FileRefusal::TooLarge:
                 return "file too large";
+            case FileRefusal::Incomplete:
+                return "file incomplete";
         }
         return "file refused";
     }

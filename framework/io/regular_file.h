@@ -18,6 +18,7 @@ inline constexpr std::size_t kMediaFileLimit = std::size_t{256} << 20;
 enum class FileRefusal {
     NotRegularFile = 1,  // a FIFO, socket or device
     TooLarge,            // more bytes than the limit
+    Incomplete,          // a file just written does not hold what was written
 };
 const std::error_category& fileRefusalCategory();
 std::error_code make_error_code(FileRefusal refusal);

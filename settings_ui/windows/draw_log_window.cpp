@@ -1,10 +1,12 @@
 #include "settings_ui/windows/draw_log_window.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -16,22 +18,19 @@
 #include "framework/files/files.h"
 #include "records/csv_fields.h"
 #include "records/draw_log.h"
+#include "records/draw_log_summary.h"
 #include "records/log_times.h"
 #include "records/log_verifier.h"
 #include "records/logged_draw_records.h"
 #include "settings_ui/draw_log_export.h"
-#include "settings_ui/export_folder.h"
 #include "settings_ui/windows/draw_refusal.h"
+#include "settings_ui/windows/export_run.h"
 
 namespace rotafor {
 namespace {
 
 const QString kCaption = QStringLiteral("Rotafor信息提示");
-// The export dialog's filters, in order.
-const QString kExportFilter =
-    QStringLiteral("CSV 文件(*.csv)|*.csv|Excel 工作簿(*.xlsx)|*.xlsx|打印报告 PDF(*.pdf)|*.pdf");
-const QList<ExportKind> kKindsOfFilters = {ExportKind::Csv, ExportKind::Workbook,
-                                           ExportKind::Report};
+const QString kCurrentEvent = QStringLiteral("当前活动");
 // The findings 复核记录 lists in its box.
 constexpr qsizetype kShownFindings = 20;
 
@@ -70,38 +69,55 @@ void reportUndoFailure(std::error_code error, const settings::FailedFile& failed
 DrawLogWindow::DrawLogWindow(settings::LoggedDrawRecords& records, QWidget* parent)
     : QDialog(parent),
       m_records(records),
+      m_events(new QComboBox(this)),
       m_table(new QTableWidget(this)),
       m_totals(new QLabel(this)),
+      m_progress(new QProgressBar(this)),
+      m_cancel(button(QStringLiteral("取消导出"), "按钮_取消导出", this)),
+      m_undo(button(QStringLiteral("撤销最后一次"), "按钮_撤销", this)),
       m_chainHead(new QLabel(this)) {
     setObjectName(QStringLiteral("窗口_中奖记录"));
     setWindowTitle(QStringLiteral("中奖记录"));
     resize(720, 480);
 
+    // The current event first, then the archived ones, newest first.
+    m_events->setObjectName(QStringLiteral("下拉框_活动"));
+    m_events->addItem(kCurrentEvent);
+    m_events->addItems(archivedLogs(m_records.settings()));
     m_table->setObjectName(QStringLiteral("表格_中奖记录"));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
     m_totals->setObjectName(QStringLiteral("标签_合计"));
     m_totals->setWordWrap(true);
-    m_chainHead->setObjectName(QStringLiteral("标签_链首"));
-    m_chainHead->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_progress->setObjectName(QStringLiteral("进度条_导出"));
+    m_progress->hide();
+    m_cancel->hide();
 
     QPushButton* exportButton = button(QStringLiteral("导出…"), "按钮_导出", this);
-    QPushButton* undoButton = button(QStringLiteral("撤销最后一次"), "按钮_撤销", this);
+    m_chainHead->setObjectName(QStringLiteral("标签_链首"));
+    m_chainHead->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPushButton* verifyButton = button(QStringLiteral("复核记录"), "按钮_复核记录", this);
     QPushButton* closeButton = button(QStringLiteral("关闭"), "按钮_关闭", this);
     connect(verifyButton, &QPushButton::clicked, this, &DrawLogWindow::verifyLog);
     connect(exportButton, &QPushButton::clicked, this, &DrawLogWindow::exportLog);
-    connect(undoButton, &QPushButton::clicked, this, &DrawLogWindow::undoLastWin);
+    connect(m_undo, &QPushButton::clicked, this, &DrawLogWindow::undoLastWin);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_events, &QComboBox::currentIndexChanged, this, &DrawLogWindow::reload);
 
+    auto* events = new QHBoxLayout;
+    events->addWidget(new QLabel(QStringLiteral("活动："), this));
+    events->addWidget(m_events, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportButton);
-    buttons->addWidget(undoButton);
+    buttons->addWidget(m_undo);
     buttons->addWidget(verifyButton);
+    buttons->addWidget(m_progress, 1);
+    buttons->addWidget(m_cancel);
     buttons->addStretch();
     buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(events);
     layout->addWidget(m_table);
     layout->addWidget(m_totals);
     layout->addWidget(m_chainHead);
@@ -109,12 +125,31 @@ DrawLogWindow::DrawLogWindow(settings::LoggedDrawRecords& records, QWidget* pare
     reload();
 }
 
-void DrawLogWindow::reload() {
-    std::vector<drawlog::Entry> entries;
-    if (const auto error = drawlog::read(m_records.logPath(), entries)) {
-        reportReadFailure(QStringLiteral("中奖记录未能读出"), error,
-                          services::displayPath(m_records.logPath()));
+std::string DrawLogWindow::chosenArchive() const {
+    if (m_events->currentIndex() <= 0) {
+        return {};
     }
+    return m_records.settings().dataDirectory() + "/" +
+           services::nativePath(m_events->currentText()).toStdString();
+}
+
+void DrawLogWindow::reload() {
+    const std::string archive = chosenArchive();
+    m_undo->setEnabled(archive.empty());
+    drawlog::ParsedLog history;
+    std::size_t kept = 0;
+    if (archive.empty()) {
+        settings::FailedFile failed;
+        if (const auto error = m_records.fullHistory(history, &kept, &failed)) {
+            const std::string path = failed.path.empty() ? m_records.logPath() : failed.path;
+            reportReadFailure(QStringLiteral("中奖记录未能读出"), error,
+                              services::displayPath(path));
+        }
+    } else if (const auto error = drawlog::readLog(archive, history)) {
+        reportReadFailure(QStringLiteral("中奖记录未能读出"), error,
+                          services::displayPath(archive));
+    }
+    const std::vector<drawlog::Entry>& entries = history.entries;
     QStringList header;
     for (const std::string& field : csv::split(drawlog::kHeader)) {
         header << QString::fromStdString(field);
@@ -132,42 +167,42 @@ void DrawLogWindow::reload() {
     }
     m_table->resizeColumnsToContents();
 
-    const auto wins = drawlog::netWins(entries);
+    // The same summary as the workbook's and the report's, so the three agree to the cent.
+    const drawlog::Summary summary =
+        drawlog::summarize(entries, drawlog::prizeSettings(m_records.settings()));
     QStringList totals;
-    for (size_t i = 0; i < wins.size(); ++i) {
-        const std::string name = m_records.settings().prizeName(static_cast<int>(i) + 1);
-        totals << QStringLiteral("%1：%2次").arg(QString::fromStdString(name)).arg(wins[i]);
+    for (const drawlog::PrizeSummary& prize : summary.prizes) {
+        totals
+            << QStringLiteral("%1：%2次").arg(QString::fromStdString(prize.name)).arg(prize.net());
     }
-    m_totals->setText(QStringLiteral("合计　") + totals.join(QStringLiteral("　")));
-    m_chainHead->setText(QString::fromStdString(drawlog::chainHeadText(m_records.logPath())));
+    QString text = QStringLiteral("合计　") + totals.join(QStringLiteral("　")) +
+                   QStringLiteral("　金额：%1 元")
+                       .arg(QString::fromStdString(drawlog::centsText(summary.totals.amountCents)));
+    if (summary.clearings > 0) {
+        text += QStringLiteral("（全部活动，含 %1 次清空中奖前的中奖）").arg(summary.clearings);
+    }
+    if (kept > 0) {
+        text += QStringLiteral("\n其中 %1 条记录还没有写进中奖记录文件（保存在 jieguo.a 中）。")
+                    .arg(kept);
+    }
+    if (!history.unreadableLines.empty()) {
+        QStringList numbers;
+        for (std::size_t number : history.unreadableLines) {
+            numbers << QString::number(number);
+        }
+        text += QStringLiteral("\n注意：中奖记录有 %1 行无法读出（第 %2 行）。")
+                    .arg(history.unreadableLines.size())
+                    .arg(numbers.join(QStringLiteral("、")));
+    }
+    m_totals->setText(text);
+    m_chainHead->setText(QString::fromStdString(
+        drawlog::chainHeadText(archive.empty() ? m_records.logPath() : archive)));
 }
 
 void DrawLogWindow::exportLog() {
-    const settings::SettingsStore& store = m_records.settings();
-    services::CommonDialog dialog;
-    dialog.setKind(services::CommonDialog::kSaveFile);
-    dialog.setTitle(QStringLiteral("导出中奖记录"));
-    dialog.setFilter(kExportFilter);
-    const QString folder = exportFolder(store);
-    dialog.setInitialDirectory(folder);
-    dialog.setFileName(QDir(folder).filePath(QStringLiteral("中奖记录.csv")));
-    if (!dialog.open(this) || dialog.fileName().isEmpty()) {
-        return;
-    }
-    // A name typed without its ending gets the ending of the kind the filter shows.
-    const QString target = exportTarget(
-        dialog.fileName(), kKindsOfFilters.value(dialog.filterIndex(), ExportKind::Csv));
-    bool logUnreadable = false;
-    if (const std::error_code error =
-            exportDrawLog(store, target, *exportKindFor(target), &logUnreadable)) {
-        services::messageBox(
-            exportFailureText(store, target, error, logUnreadable),
-            services::MessageBoxStyle::Ok | services::MessageBoxStyle::IconExclamation);
-        return;
-    }
-    rememberExportFolder(store, QFileInfo(target).absolutePath());
-    services::messageBox(QStringLiteral("已导出到 ") + QDir::toNativeSeparators(target),
-                         services::MessageBoxStyle::IconInformation, kCaption);
+    const std::string archive = chosenArchive();
+    const QString name = archive.empty() ? QStringLiteral("中奖记录.csv") : m_events->currentText();
+    exportWithDialog(this, m_records.settings(), archive, name, m_progress, m_cancel);
 }
 
 void DrawLogWindow::verifyLog() {

@@ -6,6 +6,7 @@
 #include "framework/files/files.h"
 #include "records/new_event.h"
 #include "settings_ui/windows/draw_refusal.h"
+#include "settings_ui/windows/export_run.h"
 #include "settings_ui/windows/password_gate.h"
 
 namespace rotafor {
@@ -17,11 +18,21 @@ const QString kCaption = QStringLiteral("新活动");
 
 void openNewEventGate(QWidget* stage, settings::LoggedDrawRecords& records,
                       drawlog::WallClock& clock) {
-    (void)stage;
     const settings::SettingsStore& store = records.settings();
     const QString action = QStringLiteral("开始新活动");
     if (refusedWhileDrawing(action) || !askResultsPassword(store)) {
         return;
+    }
+    // The report of the event that ends: offered first, while it is still the current one.
+    const int offer = services::messageBox(
+        QStringLiteral("开始新活动之前，要先导出本次活动的中奖记录报告吗？\r\n"
+                       "（以后也可以在“中奖记录”里选择以前的活动导出。）"),
+        services::MessageBoxStyle::YesNoCancel | services::MessageBoxStyle::IconQuestion, kCaption);
+    if (offer == services::MessageBoxButton::Cancel) {
+        return;
+    }
+    if (offer == services::MessageBoxButton::Yes) {
+        exportWithDialog(stage, store, {}, QStringLiteral("活动报告.pdf"));
     }
     const QString question = QStringLiteral(
         "开始一个新活动吗？\r\n现在的中奖记录将另存为“中奖记录-日期-时间.csv”，"

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "framework/dialogs/input_box.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/dialogs/write_failure.h"
 #include "framework/files/files.h"
@@ -30,6 +31,29 @@ constexpr std::array<Column, 2> kColumns = {{{4, 115, 8, 124}, {248, 359, 248, 3
 
 QString numbered(const char* type, size_t index) {
     return QString::fromUtf8(type) + QString::number(index + 1);
+}
+
+// What a clearing gives back, prize by prize: "库存将恢复：一等奖 已发出 1 件、…".
+QString whatClearingDoes(const settings::SettingsStore& store) {
+    const auto counts = store.winCounts();
+    QStringList given;
+    for (int slot = 1; slot <= draw::kSlotCount; ++slot) {
+        const double count = counts[static_cast<size_t>(slot - 1)];
+        if (count != 0) {
+            given << QStringLiteral("%1 已发出 %2 件")
+                         .arg(QString::fromStdString(store.prizeName(slot)))
+                         .arg(count);
+        }
+    }
+    if (given.isEmpty()) {
+        return QStringLiteral("现在没有已发出的奖品，中奖次数都是 0。");
+    }
+    const QString list = given.join(QStringLiteral("、"));
+    if (store.drawMode() == draw::DrawMode::Quantity) {
+        return QStringLiteral("库存将恢复：") + list +
+               QStringLiteral("。\r\n这些奖品会重新计入库存，可以再次被抽中。");
+    }
+    return QStringLiteral("中奖次数将清零：") + list + QStringLiteral("。");
 }
 
 }  // namespace
@@ -84,13 +108,33 @@ void ResultsWindow::clearCounts() {
         return;
     }
     const int answer = services::messageBox(
-        QStringLiteral("确定要清空中奖结果吗？"),
+        QStringLiteral("确定要清空中奖结果吗？\r\n") + whatClearingDoes(m_store) +
+            QStringLiteral("\r\n清空会记入中奖记录，并写进报告。"),
         services::MessageBoxStyle::OkCancel | services::MessageBoxStyle::DefaultButton2,
         QStringLiteral("确定清空吗？"));
     if (answer != services::MessageBoxButton::Ok || refusedWhileDrawing(action)) {
         return;
     }
-    if (const std::error_code error = m_clear ? m_clear() : m_store.clearResults()) {
+    // The reason is required: the report shows it in the clearing's section.
+    const std::optional<QString> given =
+        services::inputBox(QStringLiteral("清空中奖的原因（必须填写，会记入中奖记录）："),
+                           QStringLiteral("清空中奖"), QString());
+    if (!given) {
+        return;
+    }
+    const QString reason = given->simplified();
+    if (reason.isEmpty()) {
+        services::messageBox(
+            QStringLiteral("没有填写原因，中奖结果没有清空。"),
+            services::MessageBoxStyle::Ok | services::MessageBoxStyle::IconExclamation,
+            QStringLiteral("清空中奖"));
+        return;
+    }
+    if (refusedWhileDrawing(action)) {
+        return;
+    }
+    if (const std::error_code error =
+            m_clear ? m_clear(reason.toStdString()) : m_store.clearResults()) {
         reportWriteFailure(QStringLiteral("中奖结果未能清空"), error,
                            services::displayPath(m_store.resultsPath()));
         return;

@@ -19,8 +19,9 @@ class ResultsWindow : public QDialog {
     Q_OBJECT
 
 public:
-    // Clears every count (and logs the clearing); an error means nothing was cleared.
-    using ClearCounts = std::function<std::error_code()>;
+    // Clears every count (and logs the clearing with the operator's reason); an error means
+    // nothing was cleared.
+    using ClearCounts = std::function<std::error_code(const std::string& reason)>;
 
     // `stagePictures`: the pictures of the stage's slots 1..8, shown beside the counts.
     // Without `clear` the counts are cleared in the results file alone.

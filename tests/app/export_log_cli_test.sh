@@ -85,4 +85,29 @@ fi
 printf 'rotafor: 中奖记录未能导出：中奖记录无法读出！\n原因：是一个文件夹\n文件：%s\n' \
   "$work/中奖记录.csv" | cmp -s - "$work/err" || fail "unreadable log: $(cat "$work/err")"
 [ ! -e "$work/y.xlsx" ] || fail "unreadable log: a workbook was written"
+rmdir "$work/中奖记录.csv"
+mv "$work/log.csv" "$work/中奖记录.csv"
+
+# The command prints its progress; a line it cannot read is named, the file is still written
+# with it, and the exit code is 1.
+out=$("$rotafor" --data-dir "$work" --export-log "$work/p.pdf") || fail "progress: exit code $?"
+grep -q "正在导出… 100%" <<<"$out" || fail "no progress printed: $out"
+cp "$work/中奖记录.csv" "$work/中奖记录-20261201-200000.csv"
+printf '3,改坏的一行\r\n' >>"$work/中奖记录.csv"
+if "$rotafor" --data-dir "$work" --export-log "$work/bad.xlsx" >/dev/null 2>"$work/err"; then
+  fail "an export with an unreadable line ended with 0"
+fi
+grep -q "有 1 行无法读出（第 5 行）" "$work/err" || fail "unreadable line: $(cat "$work/err")"
+[ -s "$work/bad.xlsx" ] || fail "unreadable line: no workbook"
+
+# An archived event exports without a display, by its name in the data folder or its path.
+"$rotafor" --data-dir "$work" --export-log "$work/old.csv" --log 中奖记录-20261201-200000.csv \
+  >/dev/null || fail "archive by name: exit code $?"
+cmp -s "$work/中奖记录-20261201-200000.csv" "$work/old.csv" || fail "archive: not the archived log"
+"$rotafor" --data-dir "$work" --export-log "$work/old.pdf" --log "$work/中奖记录-20261201-200000.csv" \
+  >/dev/null || fail "archive by path: exit code $?"
+if "$rotafor" --data-dir "$work" --export-log "$work/x.csv" --log 没有这个.csv 2>"$work/err"; then
+  fail "a missing archive was accepted"
+fi
+grep -q "找不到要导出的中奖记录" "$work/err" || fail "missing archive: $(cat "$work/err")"
 echo "export-log: 1 passed, 0 failed"

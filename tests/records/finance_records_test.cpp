@@ -163,14 +163,16 @@ TEST_F(FinanceRecords, summaryAddsUpPerPrizeAndInTotal) {
     EXPECT_EQ(summary.totals.undone, 1);
     EXPECT_EQ(summary.totals.left, 4);
 
+    // The log, not the settings of the moment of the export, says how the prizes were drawn.
     writeSettings("[zbt]\r\nlx=真\r\n一=2\r\n");
-    const auto weights = drawlog::summarize(entries(), drawlog::prizeSettings(store));
-    EXPECT_EQ(weights.mode, draw::DrawMode::Probability);
-    EXPECT_FALSE(weights.prizes[0].left);
-    EXPECT_FALSE(weights.totals.left);
+    const auto later = drawlog::summarize(entries(), drawlog::prizeSettings(store));
+    EXPECT_EQ(later.mode, draw::DrawMode::Quantity);
+    EXPECT_EQ(later.prizes[1].quantity, 3);
+    EXPECT_EQ(later.prizes[1].left, 2);
 }
 
-// A clearing is no win and no undo; what is left follows the counts it reset.
+// A clearing is no win and no undo; it refills the stock, so the event gives more than the
+// quantity and says so, while each period adds up on its own.
 TEST_F(FinanceRecords, summaryAfterAClearing) {
     writeSettings("[zbt]\r\n一=2\r\n二=0\r\n三=0\r\n四=0\r\n五=0\r\n六=0\r\n七=0\r\n八=0\r\n");
     ASSERT_FALSE(records.recordWin(1, false));
@@ -183,8 +185,12 @@ TEST_F(FinanceRecords, summaryAfterAClearing) {
     const auto summary = drawlog::summarize(lines, drawlog::prizeSettings(store));
     EXPECT_EQ(summary.prizes[0].won, 3);
     EXPECT_EQ(summary.prizes[0].undone, 0);
-    EXPECT_EQ(summary.prizes[0].left, 1);
+    EXPECT_EQ(summary.prizes[0].left, -1);
+    EXPECT_TRUE(summary.prizes[0].overGiven);
     EXPECT_EQ(summary.totals.won, 3);
+    ASSERT_EQ(summary.periods.size(), 2u);
+    EXPECT_EQ(summary.periods[0].prizes[0].left, 0);
+    EXPECT_EQ(summary.periods[1].prizes[0].left, 1);
 }
 
 TEST_F(FinanceRecords, newEventArchivesTheLogAndClearsTheCounts) {

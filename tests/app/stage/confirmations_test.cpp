@@ -43,7 +43,9 @@ private slots:
             QVERIFY(stage.isVisible());
         } else if (action == QStringLiteral("清空中奖")) {
             ResultsWindow window(stage.settings(), stage.prizePictures(), nullptr,
-                                 [&stage] { return stage.drawRecords().clearResults(); });
+                                 [&stage](const std::string& reason) {
+                                     return stage.drawRecords().clearResults(reason);
+                                 });
             window.findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
         } else if (action == QStringLiteral("新活动")) {
             stage.menu().item(action)->trigger();

@@ -3,14 +3,19 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
@@ -22,6 +27,7 @@
 #include "draw/prize_draw.h"
 #include "records/draw_log.h"
 #include "records/logged_draw_records.h"
+#include "records/new_event.h"
 #include "settings_ui/draw_log_export.h"
 #include "support/data_folder.h"
 #include "tests/draw/fixed_clock.h"
@@ -196,7 +202,10 @@ private slots:
             window->close();
         });
         {
-            services::ScopedInputBoxHook password{QString()};
+            // The password (empty), then the clearing's reason.
+            QStringList answers = {QString(), QStringLiteral("第二轮抽奖")};
+            services::ScopedInputBoxHook inputs(
+                [&answers](const services::InputBoxRequest&) { return answers.takeFirst(); });
             stage.menu().item(QStringLiteral("中奖结果"))->trigger();
         }
         QVERIFY(clicked);
@@ -205,6 +214,7 @@ private slots:
         QVERIFY(!drawlog::read(stage.drawRecords().logPath(), entries));
         QCOMPARE(entries.size(), size_t{2});
         QVERIFY(entries.back().kind == drawlog::Kind::Clear);
+        QCOMPARE(entries.back().reason, std::string("第二轮抽奖"));
         std::optional<drawlog::Entry> last;
         QVERIFY(!stage.drawRecords().lastUndoable(last));
         QVERIFY(!last);
@@ -447,7 +457,7 @@ private slots:
         const QString check = QStringLiteral(
             "import sys, datetime, openpyxl\n"
             "book = openpyxl.load_workbook(sys.argv[1])\n"
-            "assert book.sheetnames == ['中奖记录', '汇总'], book.sheetnames\n"
+            "assert book.sheetnames == ['中奖记录', '汇总', '分段汇总'], book.sheetnames\n"
             "lines = book['中奖记录']\n"
             "head = [c.value for c in lines[1]]\n"
             "assert head == ['序号','时间','奖项','方式','剩余数量','指定结果','记录','补记',"
@@ -468,15 +478,19 @@ private slots:
             "assert lines.column_dimensions['B'].width >= 19, lines.column_dimensions['B'].width\n"
             "totals = book['汇总']\n"
             "assert [c.value for c in totals[1]] == ['奖项','奖品名称','奖品价值','方式','数量',"
-            "'已中奖','已撤销','剩余'], [c.value for c in totals[1]]\n"
+            "'已中奖','已撤销','剩余','指定结果','金额','说明'], [c.value for c in totals[1]]\n"
             "third = [c.value for c in totals[4]]\n"
-            "assert third == [3, '电饭煲', 399.5, '数量', 3, 2, 1, 2], third\n"
+            "assert third == [3, '电饭煲', 399.5, '数量', 3, 2, 1, 2, 1, 399.5, None], third\n"
             "first = [c.value for c in totals[2]]\n"
-            "assert first == [1, '第1号奖品', None, '数量', 2, 0, 0, 2], first\n"
+            "assert first == [1, '第1号奖品', None, '数量', 2, 0, 0, 2, 0, 0, None], first\n"
             "total = [c.value for c in totals[10]]\n"
-            "assert total == ['合计', None, None, None, 8, 2, 1, 7], total\n"
-            "assert totals.freeze_panes == 'A2' and totals.auto_filter.ref == 'A1:H9', "
-            "totals.auto_filter.ref\n");
+            "assert total == ['合计', None, None, None, 8, 2, 1, 7, 1, 399.5, None], total\n"
+            "assert totals.freeze_panes == 'A2' and totals.auto_filter.ref == 'A1:K9', "
+            "totals.auto_filter.ref\n"
+            "periods = book['分段汇总']\n"
+            "row = [c.value for c in periods[4]]\n"
+            "assert row[0].startswith('第1段') and row[3:] == [3, '电饭煲', 399.5, '数量', 3, 2, 1,"
+            " 2, 1, 399.5, None], row\n");
         const QString failure = runPython(check, {target});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
@@ -518,8 +532,9 @@ private slots:
             "z = zipfile.ZipFile(sys.argv[1])\n"
             "def text(node):\n"
             "    return ''.join(t.text or '' for t in node.iter(M + 't'))\n"
+            "names = z.namelist()\n"
             "shared = [text(si) for si in ET.fromstring(z.read('xl/sharedStrings.xml'))"
-            ".iter(M + 'si')]\n"
+            ".iter(M + 'si')] if 'xl/sharedStrings.xml' in names else []\n"
             "cells, numbers = {}, set()\n"
             "for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter(M + 'c'):\n"
             "    letters, row = re.fullmatch(r'([A-Z]+)([0-9]+)', c.get('r')).groups()\n"
@@ -615,6 +630,82 @@ private slots:
         QVERIFY2(row.match(text).hasMatch(), qPrintable(text));
     }
 
+    // A report of many pages: each names the event and says "第 x 页 / 共 N 页", the draws'
+    // table repeats its head, the totals and the signatures share the last page, and the first
+    // page says where the report comes from and the chain's last check value.
+    QString pdfPage(const QString& pdf, int page) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                         QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+        pdftotext.waitForFinished(30000);
+        return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
+    void aLongReportNamesEveryPageAndKeepsTheSignaturesWithTheTotals() {
+        m_data->writeSettings(QStringLiteral("[zbt]\r\n主标题=星光公司年会\r\n一=500\r\n"));
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        for (int draw = 0; draw < 150; ++draw) {
+            m_clock.time.second = draw % 60;
+            QVERIFY(!log.recordWin(1, false));
+        }
+        QVERIFY(!log.clearResults("第二轮"));
+        QVERIFY(!log.recordWin(1, true));
+        std::vector<drawlog::Entry> entries;
+        QVERIFY(!drawlog::read(log.logPath(), entries));
+        const QString target = m_data->filePath(QStringLiteral("报告.pdf"));
+        exportTo(log, target);
+        QCOMPARE(m_messages->requests().size(), 1);
+
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {target});
+        QVERIFY(info.waitForFinished(30000));
+        const QRegularExpression pagesLine(QStringLiteral("Pages:\\s+(\\d+)"));
+        const int pages =
+            pagesLine.match(QString::fromUtf8(info.readAllStandardOutput())).captured(1).toInt();
+        QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
+        int totalsPage = 0;
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = pdfPage(target, page);
+            QVERIFY2(text.contains(QStringLiteral("星光公司年会")), qPrintable(text));
+            // pdftotext may close up the spaces of "第 x 页 / 共 N 页".
+            const QRegularExpression pageOf(
+                QStringLiteral("第\\s*%1\\s*页\\s*/\\s*共\\s*%2\\s*页").arg(page).arg(pages));
+            QVERIFY2(text.contains(pageOf), qPrintable(text));
+            if (page > 1 && page < pages - 1) {
+                QVERIFY2(text.contains(QRegularExpression(QStringLiteral("序号\\s+时间\\s+奖项"))),
+                         qPrintable(text));
+            }
+            if (text.contains(QStringLiteral("全部活动汇总"))) {
+                totalsPage = page;
+                QVERIFY2(text.contains(QStringLiteral("操作员签字")) &&
+                             text.contains(QStringLiteral("监督人签字")) &&
+                             text.contains(QStringLiteral("合计")),
+                         qPrintable(text));
+            }
+        }
+        QCOMPARE(totalsPage, pages);
+        const QString first = pdfPage(target, 1);
+        // The last check value in groups of four, or that the log has none (older lines).
+        QString head = QString::fromStdString(entries.back().check);
+        head = head.isEmpty() ? QStringLiteral("本记录没有校验值")
+                              : head.left(4) + QStringLiteral(" ") + head.mid(4, 4);
+        for (const QString& expected :
+             {QStringLiteral("程序版本：Rotafor"), QStringLiteral("数据文件夹："),
+              QStringLiteral("计算机名："), QStringLiteral("共 %1 行").arg(entries.size()), head,
+              QStringLiteral("共有 1 次中奖是指定结果"), QStringLiteral("清空中奖：1 次")}) {
+            QVERIFY2(first.contains(expected), qPrintable(expected + QStringLiteral("\n") + first));
+        }
+        // The clearing's section: its time, its reason and what it gave back.
+        QString all;
+        for (int page = 1; page <= pages; ++page) {
+            all += pdfPage(target, page);
+        }
+        QVERIFY2(all.contains(QStringLiteral("原因：第二轮")) &&
+                     all.contains(QStringLiteral("清空前已发出：第1号奖品 已发出 150 件")),
+                 qPrintable(all.left(3000)));
+    }
+
     // A name typed without an ending under the Excel or PDF filter is written as that kind,
     // under its ending; never CSV bytes under a bare name.
     void anExportWithoutAnEndingTakesTheKindOfItsFilter_data() {
@@ -678,10 +769,208 @@ private slots:
                      nowhere);
 
         // As root no file refuses to be read; the words are those of the same function.
-        const QString unreadable = exportFailureText(
-            store, target, std::make_error_code(std::errc::permission_denied), true);
+        ExportOutcome outcome;
+        outcome.logUnreadable = true;
+        outcome.failedFile = log.logPath();
+        const QString unreadable =
+            exportFailureText(target, std::make_error_code(std::errc::permission_denied), outcome);
         QVERIFY2(unreadable.contains(QStringLiteral("原因：没有读取权限\r\n文件：") + logPath),
                  qPrintable(unreadable));
+    }
+
+    // Wins whose lines wait in jieguo.a (the log did not take them) and lines the log cannot
+    // read are part of every export, and the message says so.
+    void exportsHoldEveryWinAndNameUnreadableLines() {
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        QVERIFY(!log.recordWin(1, false));
+        const std::string logPath = log.logPath();
+        io::setWriteStepHook([&logPath](io::WriteStep, const std::string& path) {
+            return path == logPath ? ENOSPC : 0;
+        });
+        QVERIFY(!log.recordWin(2, false));  // counted, its line kept in jieguo.a
+        io::setWriteStepHook({});
+        QFile file(QString::fromStdString(logPath));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("这一行被表格程序改坏了\r\n");
+        file.close();
+
+        const QString csv = m_data->filePath(QStringLiteral("记录.csv"));
+        const QString workbook = m_data->filePath(QStringLiteral("记录.xlsx"));
+        exportTo(log, csv);
+        exportTo(log, workbook);
+        QCOMPARE(m_messages->requests().size(), 2);
+        for (const auto& request : m_messages->requests()) {
+            QVERIFY2(request.text.contains(QStringLiteral("其中 1 条记录还没有写进中奖记录文件")) &&
+                         request.text.contains(QStringLiteral("有 1 行无法读出（第 3 行）")),
+                     qPrintable(request.text));
+        }
+        const QString check = QStringLiteral(
+            "import csv, sys, openpyxl\n"
+            "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')))\n"
+            "assert [r[2] for r in rows[1:] if len(r) > 6] == ['1', '2'], rows\n"
+            "book = openpyxl.load_workbook(sys.argv[2])\n"
+            "lines = book['中奖记录']\n"
+            "assert [lines.cell(row=r, column=3).value for r in (2, 3)] == [1, 2], 'wins'\n"
+            "lost = book['无法读出的行']\n"
+            "assert [lost['A2'].value, lost['B2'].value] == [3, '这一行被表格程序改坏了'], "
+            "[lost['A2'].value, lost['B2'].value]\n");
+        const QString failure = runPython(check, {csv, workbook});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // The window's table holds the kept win too.
+        DrawLogWindow window(log);
+        QCOMPARE(window.findChild<QTableWidget*>(QStringLiteral("表格_中奖记录"))->rowCount(), 2);
+    }
+
+    // A fault while the export writes leaves the old file as it was, and says what failed; a
+    // FIFO as the target is refused at once.
+    void aFailedExportLeavesTheOldFile_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+
+        QTest::addColumn<QStringList>("targets");
+        // The workbook's bytes are written by its library, under the file's name: its faults
+        // begin at the sync.
+        const QStringList both = {QStringLiteral("记录.pdf"), QStringLiteral("记录.xlsx")};
+        const QStringList report = {QStringLiteral("记录.pdf"), QStringLiteral("记录.csv")};
+        QTest::newRow("disk full") << int(io::WriteStep::Write) << ENOSPC
+                                   << QStringLiteral("原因：磁盘空间不足") << report;
+        QTest::newRow("disk error")
+            << int(io::WriteStep::Write) << EIO << QStringLiteral("原因：写入磁盘时出错") << report;
+        QTest::newRow("sync") << int(io::WriteStep::Sync) << EIO
+                              << QStringLiteral("原因：把文件存到磁盘上时出错（读写磁盘出错）")
+                              << both;
+        QTest::newRow("rename") << int(io::WriteStep::Rename) << EXDEV
+                                << QStringLiteral("原因：新文件无法放到原文件的位置") << both;
+    }
+    void aFailedExportLeavesTheOldFile() {
+        QFETCH(int, step);
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, targets);
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        QVERIFY(!log.recordWin(1, false));
+        for (const QString& name : targets) {
+            const QString target = m_data->filePath(name);
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the report of last week");
+            old.close();
+            io::setWriteStepHook([step, error, &log](io::WriteStep at, const std::string& path) {
+                return int(at) == step && path != log.logPath() ? error : 0;
+            });
+            const qsizetype before = m_messages->requests().size();
+            exportTo(log, target);
+            io::setWriteStepHook({});
+            QCOMPARE(readFileBytes(target), QByteArray("the report of last week"));
+            QCOMPARE(m_messages->requests().size(), before + 1);
+            const QString text = m_messages->requests().back().text;
+            QVERIFY2(text.startsWith(QStringLiteral("中奖记录未能导出！")) &&
+                         text.contains(reason) &&
+                         text.contains(QStringLiteral("原来的文件没有改变")) &&
+                         !text.contains(QStringLiteral("数据文件夹")) &&
+                         !text.contains(QStringLiteral("已导出")),
+                     qPrintable(text));
+            QCOMPARE(QDir(m_data->path())
+                         .entryList({QStringLiteral(".*export*")}, QDir::Files | QDir::Hidden),
+                     QStringList());
+        }
+    }
+    void aFifoOrFolderIsRefusedAtOnce() {
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        const QString fifo = m_data->filePath(QStringLiteral("管道.pdf"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const QString folder = m_data->filePath(QStringLiteral("文件夹.xlsx"));
+        QVERIFY(QDir().mkpath(folder));
+        QElapsedTimer timer;
+        timer.start();
+        exportTo(log, fifo);
+        exportTo(log, folder);
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(m_messages->requests().size(), 2);
+        QVERIFY2(m_messages->requests()[0].text.contains(QStringLiteral(
+                     "原因：要保存到的位置不是普通文件（可能是管道或设备），没有写入")),
+                 qPrintable(m_messages->requests()[0].text));
+        QVERIFY2(m_messages->requests()[1].text.contains(
+                     QStringLiteral("原因：要保存到的位置是一个文件夹")),
+                 qPrintable(m_messages->requests()[1].text));
+    }
+
+    // A long export runs while the window's events go on: its progress bar and cancel button
+    // show, and the cancel leaves no file.
+    void anExportRunsOffTheWindowAndCanBeCancelled() {
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        std::string content =
+            std::string(drawlog::kByteOrderMark) + std::string(drawlog::kHeader) + "\r\n";
+        for (int n = 1; n <= 20000; ++n) {
+            content += drawlog::formatLine({drawlog::Kind::Win, n, "2026-05-01 14:03:09+08:00",
+                                            n % 8 + 1, draw::DrawMode::Quantity, 5, false});
+        }
+        QFile file(QString::fromStdString(log.logPath()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content.data(), qint64(content.size()));
+        file.close();
+
+        bool sawProgress = false;
+        QTimer::singleShot(0, this, [&sawProgress] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* bar = top->findChild<QProgressBar*>(QStringLiteral("进度条_导出"));
+                auto* cancel = top->findChild<QPushButton*>(QStringLiteral("按钮_取消导出"));
+                if (bar != nullptr && cancel != nullptr && !bar->isHidden() &&
+                    !cancel->isHidden()) {
+                    sawProgress = true;
+                    cancel->click();
+                }
+            }
+        });
+        const QString target = m_data->filePath(QStringLiteral("季度报告.pdf"));
+        exportTo(log, target);
+        QVERIFY(sawProgress);
+        QCOMPARE(m_messages->requests().size(), 1);
+        QVERIFY2(m_messages->requests()[0].text.startsWith(QStringLiteral("导出已取消")),
+                 qPrintable(m_messages->requests()[0].text));
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(QDir(m_data->path())
+                     .entryList({QStringLiteral(".*export*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
+    // The window lists the archived events and exports any of them.
+    void anArchivedEventIsListedAndExported() {
+        m_data->writeSettings(QStringLiteral("[zbt]\r\n一=3\r\n奖品名称1=旧奖品\r\n"));
+        const settings::SettingsStore store = m_data->store();
+        auto log = records(store);
+        QVERIFY(!log.recordWin(1, false));
+        drawlog::NewEvent done;
+        QVERIFY(!drawlog::startNewEvent(log, m_clock.time, done));
+        QVERIFY(!log.recordWin(1, false));
+        QVERIFY(!log.recordWin(1, false));
+
+        services::ScopedCommonDialogHook chooser([this](services::CommonDialog& dialog) {
+            dialog.setFileName(m_data->filePath(QStringLiteral("旧活动.csv")));
+            return true;
+        });
+        DrawLogWindow window(log);
+        auto* events = window.findChild<QComboBox*>(QStringLiteral("下拉框_活动"));
+        QCOMPARE(events->count(), 2);
+        QCOMPARE(events->itemText(1), QStringLiteral("中奖记录-20260501-140309.csv"));
+        auto* table = window.findChild<QTableWidget*>(QStringLiteral("表格_中奖记录"));
+        std::vector<drawlog::Entry> current;
+        std::vector<drawlog::Entry> archived;
+        QVERIFY(!drawlog::read(log.logPath(), current));
+        QVERIFY(!drawlog::read(done.archivePath, archived));
+        QCOMPARE(table->rowCount(), int(current.size()));
+        events->setCurrentIndex(1);
+        QCOMPARE(table->rowCount(), int(archived.size()));
+        QVERIFY(archived.size() != current.size());
+        QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("按钮_撤销"))->isEnabled());
+        window.findChild<QPushButton*>(QStringLiteral("按钮_导出"))->click();
+        QCOMPARE(readFileBytes(m_data->filePath(QStringLiteral("旧活动.csv"))),
+                 readFileBytes(QString::fromStdString(done.archivePath)));
     }
 
     // A failed undo names the file that failed, and whether it could not be read or written.

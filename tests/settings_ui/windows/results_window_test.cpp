@@ -104,13 +104,21 @@ private slots:
         const QString resultsPath = folder.filePath(QStringLiteral("jieguo.a"));
         const QByteArray before = fileBytes(resultsPath);
         services::ScopedMessageBoxHook messages(answer);
+        services::ScopedInputBoxHook reason(QStringLiteral("第二轮抽奖"));
         ResultsWindow window(folder.store(), {}, nullptr);
         window.show();
 
         QTest::mouseClick(clearButton(window), Qt::LeftButton);
 
         QCOMPARE(messages.requests().size(), 1);
-        QCOMPARE(messages.requests()[0].text, QStringLiteral("确定要清空中奖结果吗？"));
+        // The question first, then what the clearing gives back, prize by prize.
+        const QString question = messages.requests()[0].text;
+        QVERIFY2(question.startsWith(QStringLiteral("确定要清空中奖结果吗？\r\n")),
+                 qPrintable(question));
+        const QString given =
+            haveResults ? QStringLiteral("库存将恢复：第1号奖品 已发出 1 件、第3号奖品 已发出 3 件")
+                        : QStringLiteral("现在没有已发出的奖品");
+        QVERIFY2(question.contains(given), qPrintable(question));
         QCOMPARE(messages.requests()[0].caption, QStringLiteral("确定清空吗？"));
         QCOMPARE(messages.requests()[0].flags,
                  services::MessageBoxStyle::OkCancel | services::MessageBoxStyle::DefaultButton2);
@@ -123,11 +131,41 @@ private slots:
         QVERIFY(window.isVisible());
     }
 
+    // Without a reason nothing is cleared; the reason goes to the clearing.
+    void aClearingNeedsAReason() {
+        DataFolder folder;
+        folder.copyFixture(QStringLiteral("jieguo.a"));
+        const QString resultsPath = folder.filePath(QStringLiteral("jieguo.a"));
+        const QByteArray before = fileBytes(resultsPath);
+        services::ScopedMessageBoxHook messages;
+        std::string logged;
+        ResultsWindow window(folder.store(), {}, nullptr, [&logged](const std::string& reason) {
+            logged = reason;
+            return std::error_code();
+        });
+        {
+            services::ScopedInputBoxHook reason(QStringLiteral("  "));
+            clearButton(window)->click();
+        }
+        QCOMPARE(messages.requests().size(), 2);
+        QCOMPARE(messages.requests()[1].text, QStringLiteral("没有填写原因，中奖结果没有清空。"));
+        QCOMPARE(fileBytes(resultsPath), before);
+        QVERIFY(logged.empty());
+        QCOMPARE(shownCounts(window), kFixtureCounts);
+        {
+            services::ScopedInputBoxHook reason(QStringLiteral("第二轮 抽奖"));
+            clearButton(window)->click();
+        }
+        QCOMPARE(logged, std::string("第二轮 抽奖"));
+        QCOMPARE(shownCounts(window), kZeros);
+    }
+
     void aClearThatCannotBeStoredIsReported() {
         DataFolder folder;
         const settings::SettingsStore store(
             folder.filePath(QStringLiteral("missing")).toStdString());
         services::ScopedMessageBoxHook messages;
+        services::ScopedInputBoxHook reason(QStringLiteral("重新开始"));
         ResultsWindow window(store, {}, nullptr);
         window.show();
 
