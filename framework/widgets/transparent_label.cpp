@@ -46,7 +46,7 @@ void TransparentLabel::setText(const QString& text) {
         return;
     }
     m_text = text;
-    update();
+    changed();
 }
 
 void TransparentLabel::setTextColor(const QColor& color) {
@@ -54,7 +54,7 @@ void TransparentLabel::setTextColor(const QColor& color) {
         return;
     }
     m_textColor = color;
-    update();
+    changed();
 }
 
 void TransparentLabel::setTextEffect(int effect) {
@@ -62,7 +62,7 @@ void TransparentLabel::setTextEffect(int effect) {
         return;
     }
     m_textEffect = effect;
-    update();
+    changed();
 }
 
 void TransparentLabel::setHorizontalAlignment(int alignment) {
@@ -70,7 +70,7 @@ void TransparentLabel::setHorizontalAlignment(int alignment) {
         return;
     }
     m_horizontalAlignment = alignment;
-    update();
+    changed();
 }
 
 void TransparentLabel::setVerticalAlignment(int alignment) {
@@ -78,7 +78,7 @@ void TransparentLabel::setVerticalAlignment(int alignment) {
         return;
     }
     m_verticalAlignment = alignment;
-    update();
+    changed();
 }
 
 void TransparentLabel::setWordWrap(bool wrap) {
@@ -86,7 +86,7 @@ void TransparentLabel::setWordWrap(bool wrap) {
         return;
     }
     m_wordWrap = wrap;
-    update();
+    changed();
 }
 
 int TransparentLabel::textFlags() const {
@@ -121,7 +121,7 @@ int TransparentLabel::textFlags() const {
 
 void TransparentLabel::setShrinkToWidth(bool shrink) {
     m_shrinkToWidth = shrink;
-    update();
+    changed();
 }
 
 QFont TransparentLabel::paintedFont() const {
@@ -156,11 +156,19 @@ QFont TransparentLabel::paintedFont() const {
     return painted;
 }
 
-void TransparentLabel::paintEvent(QPaintEvent* /*event*/) {
-    if (m_text.isEmpty()) {
-        return;
+void TransparentLabel::changed() {
+    m_layer.invalidate();
+    update();
+}
+
+void TransparentLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        m_layer.invalidate();
     }
-    QPainter painter(this);
+    QWidget::changeEvent(event);
+}
+
+void TransparentLabel::paintText(QPainter& painter) const {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(paintedFont());
     const int flags = textFlags();
@@ -172,6 +180,16 @@ void TransparentLabel::paintEvent(QPaintEvent* /*event*/) {
     }
     painter.setPen(m_textColor);
     painter.drawText(area, flags, m_text);
+}
+
+void TransparentLabel::paintEvent(QPaintEvent* /*event*/) {
+    if (m_text.isEmpty()) {
+        return;
+    }
+    // Titles above the glyph cache's size are filled as outlines on every repaint: they are
+    // rendered once, and again when the text, its font, colour, effect or the size change.
+    QPainter painter(this);
+    m_layer.paint(painter, *this, [this](QPainter& p) { paintText(p); });
 }
 
 void TransparentLabel::mousePressEvent(QMouseEvent* event) {
