@@ -168,6 +168,8 @@ def environment(display, home):
 
 
 def stop_process(process):
+    """Ends the process and lets the server repaint what its window covered: that repaint
+    is a drawing too and must not count as the next program's first."""
     if process.poll() is None:
         process.terminate()
         try:
@@ -175,6 +177,7 @@ def stop_process(process):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
+    time.sleep(0.5)
 
 
 def first_paint(command, watcher, env):
@@ -208,6 +211,7 @@ def instructions_to_first_paint(command, watcher, env, work, name):
         # The program ends by the signal's default action; callgrind writes its counts then.
         process.send_signal(signal.SIGTERM)
         process.wait(timeout=120)
+        time.sleep(0.5)
     finally:
         watch.stop()
     if painted is None:
@@ -226,7 +230,7 @@ def make_photos(folder, count, smoke):
         path = os.path.join(folder, "奖品图片", "%d.jpg" % i)
         if not os.path.exists(path):
             # A smooth picture of its own for every slot, 12 MP as a phone takes them.
-            subprocess.run(["convert", "-size", "40x30", "plasma:", "-seed", str(i), "-resize",
+            subprocess.run(["convert", "-seed", str(i), "-size", "40x30", "plasma:", "-resize",
                             size + "!", "-quality", "90", path], check=True)
     prizes = "".join("%s=3\r\n" % n for n in "一二三四五六七八")
     with open(os.path.join(folder, "config.a"), "wb") as f:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QMouseEvent>
@@ -186,9 +187,15 @@ void TransparentLabel::paintEvent(QPaintEvent* /*event*/) {
     if (m_text.isEmpty()) {
         return;
     }
-    // Titles above the glyph cache's size are filled as outlines on every repaint: they are
-    // rendered once, and again when the text, its font, colour, effect or the size change.
     QPainter painter(this);
+    // Text up to the glyph cache's size is copied from the cache: drawn directly, it blends
+    // as it always did. Titles above it are filled as outlines on every repaint: they are
+    // rendered once, and again when the text, its font, colour, effect or the size change.
+    constexpr int kLargestCachedGlyph = 64;
+    if (QFontInfo(paintedFont()).pixelSize() <= kLargestCachedGlyph) {
+        paintText(painter);
+        return;
+    }
     m_layer.paint(painter, *this, [this](QPainter& p) { paintText(p); });
 }
 

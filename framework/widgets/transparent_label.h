@@ -57,7 +57,7 @@ public:
     void setShrinkToWidth(bool shrink);
     // The font the text is drawn in now.
     QFont paintedFont() const;
-    // The text is painted from a layer (see PaintLayer).
+    // Text larger than the glyph cache takes is painted from a layer (see PaintLayer).
     const PaintLayer& layer() const { return m_layer; }
 
 signals:
