@@ -17,6 +17,7 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   desktop-file-utils appstream dpkg-dev fakeroot file
   pulseaudio pulseaudio-utils sox lame python3 python3-openpyxl poppler-utils
+  libxdamage-dev valgrind
 )
 
 install_missing() {

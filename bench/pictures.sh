@@ -8,7 +8,7 @@ build=${1:-$here/../build/release}
 if [[ $build == "$here/../build/release" ]]; then
   cmake --preset release -S "$here/.." >/dev/null
 fi
-[[ -n ${BENCH_NO_BUILD:-} ]] || nice -n 10 cmake --build "$build" -j2 --target stage_bench floor_bench >/dev/null
+[[ -n ${BENCH_NO_BUILD:-} ]] || nice -n 10 cmake --build "$build" -j2 --target offscreen_stage_bench floor_bench >/dev/null
 
 export QT_QPA_PLATFORM="offscreen:configfile=$here/stage/full_hd_screen.json"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/rotafor-bench-xdg}
@@ -18,7 +18,7 @@ mkdir -p -m700 "$XDG_RUNTIME_DIR"
 XDG_CACHE_HOME=$(mktemp -d /tmp/rotafor-bench-cache.XXXXXX)
 export XDG_CACHE_HOME
 trap 'rm -rf "$XDG_CACHE_HOME"' EXIT
-bench="$build/bench/stage_bench"
+bench="$build/bench/offscreen_stage_bench"
 floor="$build/bench/floor_bench"
 photos="$build/bench-photos"
 

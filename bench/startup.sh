@@ -5,7 +5,7 @@
 # medians over the rounds and the ratios are taken from them.
 # Usage: bench/startup.sh [BUILD_DIR] [ROUNDS]   (default build/release, 9 rounds)
 #   BENCH_NO_BUILD=1 uses the binaries as they are.
-#   BENCH_BEFORE=DIR also runs DIR/stage_bench (an older build) in each round, as "none-before"
+#   BENCH_BEFORE=DIR also runs DIR/offscreen_stage_bench (an older build) in each round, as "none-before"
 #   and "12mp-bg-before", so that before and after are measured under the same load.
 # The program keeps decoded photos in the user's cache folder: "12mp-bg" runs with a cache that
 # an earlier start filled (warm), "12mp-bg-cold" with an empty one each time (a first start).
@@ -15,12 +15,12 @@ build=${1:-$here/../build/release}
 rounds=${2:-9}
 if [[ -z ${BENCH_NO_BUILD:-} ]]; then
   cmake --preset release -S "$here/.." >/dev/null
-  nice -n 10 cmake --build "$build" -j2 --target stage_bench floor_bench >/dev/null
+  nice -n 10 cmake --build "$build" -j2 --target offscreen_stage_bench floor_bench >/dev/null
 fi
 export QT_QPA_PLATFORM="offscreen:configfile=$here/stage/full_hd_screen.json"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/rotafor-bench-xdg}
 mkdir -p -m700 "$XDG_RUNTIME_DIR"
-bench=${BENCH_STAGE:-$build/bench/stage_bench}
+bench=${BENCH_STAGE:-$build/bench/offscreen_stage_bench}
 floor=${BENCH_FLOOR:-$build/bench/floor_bench}
 photos=${BENCH_PHOTOS:-$here/../build/release/bench-photos}
 
@@ -46,7 +46,7 @@ for ((i = 0; i < rounds; ++i)); do
   for kind in "${kinds[@]}"; do
     case $kind in
       plain | chinese) line=$(BENCH_T0_NS=$(date +%s%N) "$floor" "$kind" 2>/dev/null) ;;
-      *-before) line=$(BENCH_T0_NS=$(date +%s%N) "$before/stage_bench" startup "$photos/${kind%-before}" 2>/dev/null) ;;
+      *-before) line=$(BENCH_T0_NS=$(date +%s%N) "$before/offscreen_stage_bench" startup "$photos/${kind%-before}" 2>/dev/null) ;;
       *-cold)
         cold_cache=$(mktemp -d /tmp/rotafor-bench-cold.XXXXXX)
         line=$(XDG_CACHE_HOME=$cold_cache BENCH_T0_NS=$(date +%s%N) "$bench" startup "$photos/${kind%-cold}" 2>/dev/null)

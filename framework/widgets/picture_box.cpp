@@ -55,6 +55,7 @@ void PictureBox::setBackgroundColor(const QColor& color) {
         return;
     }
     m_backgroundColor = color;
+    m_outlineLayer.invalidate();
     update();
 }
 
@@ -63,6 +64,7 @@ void PictureBox::setBorderStyle(int style) {
         return;
     }
     m_borderStyle = style;
+    m_outlineLayer.invalidate();
     update();
 }
 
@@ -96,6 +98,7 @@ void PictureBox::pictureChanged() {
     m_waitingForDecode = false;
     m_shownValid = false;
     m_shown = QImage();
+    m_outlineLayer.invalidate();
     update();
 }
 
@@ -137,7 +140,35 @@ void PictureBox::refreshShown() {
 
 void PictureBox::setOutline(const QPainterPath& outline) {
     m_outline = outline;
+    m_outlineLayer.invalidate();
     update();
+}
+
+void PictureBox::changeEvent(QEvent* event) {
+    // The border is drawn in the palette's colours.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        m_outlineLayer.invalidate();
+    }
+    QWidget::changeEvent(event);
+}
+
+void PictureBox::paintOutlined(QPainter& painter) {
+    const QRect area = pictureArea();
+    // A clip path has a stepped edge; filling the outline with the picture as brush gives an
+    // antialiased one.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    if (m_backgroundColor.isValid()) {
+        painter.fillPath(m_outline.intersected(areaPath(area)), m_backgroundColor);
+    }
+    if (!m_shown.isNull()) {
+        QBrush brush(m_shown);
+        brush.setTransform(QTransform::fromTranslate(m_shownRect.x(), m_shownRect.y()));
+        QPainterPath shown;
+        shown.addRect(QRectF(m_shownRect));
+        painter.fillPath(m_outline.intersected(areaPath(area)).intersected(shown), brush);
+    }
+    drawBorder(painter, rect(), palette(), m_borderStyle);
 }
 
 void PictureBox::paintEvent(QPaintEvent* /*event*/) {
@@ -145,21 +176,9 @@ void PictureBox::paintEvent(QPaintEvent* /*event*/) {
     const QRect area = pictureArea();
     refreshShown();
     if (!m_outline.isEmpty()) {
-        // A clip path has a stepped edge; filling the outline with the picture as brush
-        // gives an antialiased one.
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        if (m_backgroundColor.isValid()) {
-            painter.fillPath(m_outline.intersected(areaPath(area)), m_backgroundColor);
-        }
-        if (!m_shown.isNull()) {
-            QBrush brush(m_shown);
-            brush.setTransform(QTransform::fromTranslate(m_shownRect.x(), m_shownRect.y()));
-            QPainterPath shown;
-            shown.addRect(QRectF(m_shownRect));
-            painter.fillPath(m_outline.intersected(areaPath(area)).intersected(shown), brush);
-        }
-        drawBorder(painter, rect(), palette(), m_borderStyle);
+        // The path fill costs more than the whole rest of a spin tick: it is rendered once,
+        // and again only when the picture, the outline, the colours or the size change.
+        m_outlineLayer.paint(painter, *this, [this](QPainter& p) { paintOutlined(p); });
         return;
     }
     if (m_backgroundColor.isValid()) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "framework/picture/picture_source.h"
+#include "framework/widgets/paint_layer.h"
 
 namespace rotafor {
 
@@ -54,6 +55,9 @@ public:
     void setOutline(const QPainterPath& outline);
     const QPainterPath& outline() const { return m_outline; }
 
+    // The outlined picture is painted from a layer (see PaintLayer).
+    const PaintLayer& outlineLayer() const { return m_outlineLayer; }
+
     // Pictures that are not decoded yet are decoded on a worker thread: the box stays empty
     // until the picture is ready. Off by default.
     void setDecodeInBackground(bool background);
@@ -65,6 +69,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -74,12 +79,14 @@ private:
     void refreshShown();
     void pictureChanged();
     QImage cachedPicture(QSize size);
+    void paintOutlined(QPainter& painter);
 
     PictureSource m_picture;
     int m_displayMode = kStretch;
     QColor m_backgroundColor;
     int m_borderStyle = 0;
     QPainterPath m_outline;
+    PaintLayer m_outlineLayer;
 
     // The decoded picture as painted and where; refreshed when the picture, the mode or the
     // area changes.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QMouseEvent>
@@ -46,7 +47,7 @@ void TransparentLabel::setText(const QString& text) {
         return;
     }
     m_text = text;
-    update();
+    changed();
 }
 
 void TransparentLabel::setTextColor(const QColor& color) {
@@ -54,7 +55,7 @@ void TransparentLabel::setTextColor(const QColor& color) {
         return;
     }
     m_textColor = color;
-    update();
+    changed();
 }
 
 void TransparentLabel::setTextEffect(int effect) {
@@ -62,7 +63,7 @@ void TransparentLabel::setTextEffect(int effect) {
         return;
     }
     m_textEffect = effect;
-    update();
+    changed();
 }
 
 void TransparentLabel::setHorizontalAlignment(int alignment) {
@@ -70,7 +71,7 @@ void TransparentLabel::setHorizontalAlignment(int alignment) {
         return;
     }
     m_horizontalAlignment = alignment;
-    update();
+    changed();
 }
 
 void TransparentLabel::setVerticalAlignment(int alignment) {
@@ -78,7 +79,7 @@ void TransparentLabel::setVerticalAlignment(int alignment) {
         return;
     }
     m_verticalAlignment = alignment;
-    update();
+    changed();
 }
 
 void TransparentLabel::setWordWrap(bool wrap) {
@@ -86,7 +87,7 @@ void TransparentLabel::setWordWrap(bool wrap) {
         return;
     }
     m_wordWrap = wrap;
-    update();
+    changed();
 }
 
 int TransparentLabel::textFlags() const {
@@ -121,7 +122,7 @@ int TransparentLabel::textFlags() const {
 
 void TransparentLabel::setShrinkToWidth(bool shrink) {
     m_shrinkToWidth = shrink;
-    update();
+    changed();
 }
 
 QFont TransparentLabel::paintedFont() const {
@@ -156,11 +157,19 @@ QFont TransparentLabel::paintedFont() const {
     return painted;
 }
 
-void TransparentLabel::paintEvent(QPaintEvent* /*event*/) {
-    if (m_text.isEmpty()) {
-        return;
+void TransparentLabel::changed() {
+    m_layer.invalidate();
+    update();
+}
+
+void TransparentLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        m_layer.invalidate();
     }
-    QPainter painter(this);
+    QWidget::changeEvent(event);
+}
+
+void TransparentLabel::paintText(QPainter& painter) const {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(paintedFont());
     const int flags = textFlags();
@@ -172,6 +181,22 @@ void TransparentLabel::paintEvent(QPaintEvent* /*event*/) {
     }
     painter.setPen(m_textColor);
     painter.drawText(area, flags, m_text);
+}
+
+void TransparentLabel::paintEvent(QPaintEvent* /*event*/) {
+    if (m_text.isEmpty()) {
+        return;
+    }
+    QPainter painter(this);
+    // Text up to the glyph cache's size is copied from the cache: drawn directly, it blends
+    // as it always did. Titles above it are filled as outlines on every repaint: they are
+    // rendered once, and again when the text, its font, colour, effect or the size change.
+    constexpr int kLargestCachedGlyph = 64;
+    if (QFontInfo(paintedFont()).pixelSize() <= kLargestCachedGlyph) {
+        paintText(painter);
+        return;
+    }
+    m_layer.paint(painter, *this, [this](QPainter& p) { paintText(p); });
 }
 
 void TransparentLabel::mousePressEvent(QMouseEvent* event) {

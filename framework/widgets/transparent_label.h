@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "framework/widgets/paint_layer.h"
+
 namespace rotafor {
 
 // Paints only its text, antialiased, over whatever lies below it. The font is the widget font.
@@ -55,6 +57,8 @@ public:
     void setShrinkToWidth(bool shrink);
     // The font the text is drawn in now.
     QFont paintedFont() const;
+    // Text larger than the glyph cache takes is painted from a layer (see PaintLayer).
+    const PaintLayer& layer() const { return m_layer; }
 
 signals:
     void pressed(Qt::MouseButton button, QPoint position);
@@ -62,11 +66,14 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     int textFlags() const;
+    void changed();
+    void paintText(QPainter& painter) const;
 
     QString m_text;
     QColor m_textColor = Qt::black;
@@ -75,6 +82,7 @@ private:
     int m_verticalAlignment = kAlignStart;
     bool m_wordWrap = false;
     bool m_shrinkToWidth = false;
+    PaintLayer m_layer;
 };
 
 }  // namespace rotafor

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs fireworks_bench on a bare Xvfb display of each size, in rounds, and prints the medians of
+# Runs fireworks_standin_bench on a bare Xvfb display of each size, in rounds, and prints the medians of
 # each figure and the CPU per frame of every size against the first size's.
-# Usage: [ROUNDS=N] [BENCH_BEFORE=DIR] fireworks_bench.sh FIREWORKS_BENCH [SHOWS] [WxH ...]
+# Usage: [ROUNDS=N] [BENCH_BEFORE=DIR] fireworks_standin_bench.sh FIREWORKS_BENCH [SHOWS] [WxH ...]
 # Example: ROUNDS=3 BENCH_BEFORE=/tmp/fw-before \
-#          bench/fireworks_bench.sh build/release/bench/fireworks_bench 4 1920x1080 3840x2160
-# With BENCH_BEFORE, DIR/fireworks_bench runs on the same display right before or after (the
+#          bench/fireworks_standin_bench.sh build/release/bench/fireworks_standin_bench 4 1920x1080 3840x2160
+# With BENCH_BEFORE, DIR/fireworks_standin_bench runs on the same display right before or after (the
 # order alternates by round), so that both versions meet the same load.
 set -euo pipefail
 bench=$1
@@ -17,7 +17,7 @@ versions=(after)
 declare -A binary=([after]="$bench")
 if [ -n "${BENCH_BEFORE:-}" ]; then
     versions=(before after)
-    binary[before]="$BENCH_BEFORE/fireworks_bench"
+    binary[before]="$BENCH_BEFORE/fireworks_standin_bench"
 fi
 
 work=$(mktemp -d)

@@ -1,10 +1,11 @@
-// Figures for photos on the stage. Modes:
-//   stage_bench photos DIR MEGAPIXELS [BACKGROUND]  writes DIR/奖品图片/1..8.jpg (and DIR/底图.jpg)
-//   stage_bench spin DIR...                         spins the stage of each data folder in turn
-//   stage_bench startup DIR [--exit-at-paint | --grab FILE]  start-up time, CPU and peak memory
-//   stage_bench jpeg DIR                            decode of DIR/奖品图片/1.jpg for an 88×52 box
+// Figures of the stage built in this process on the offscreen platform (no X server: the
+// program as the audience sees it is measured by bench/outside.py). Modes:
+//   offscreen_stage_bench photos DIR MEGAPIXELS [BACKGROUND]  writes DIR/奖品图片/1..8.jpg (and DIR/底图.jpg)
+//   offscreen_stage_bench spin DIR...                         spins the stage of each data folder in turn
+//   offscreen_stage_bench startup DIR [--exit-at-paint | --grab FILE]  start-up time, CPU and peak memory
+//   offscreen_stage_bench jpeg DIR                            decode of DIR/奖品图片/1.jpg for an 88×52 box
 //                                                   and of DIR/底图.jpg for the 1920×1080 stage
-//   stage_bench preview DIR...                      the operator's preview: picture and spin
+//   offscreen_stage_bench preview DIR...                      the operator's preview: picture and spin
 #include <cstdio>
 #include <vector>
 
@@ -227,7 +228,7 @@ int main(int argc, char** argv) {
         return bench::previewAll(args.mid(1));
     }
     std::fprintf(stderr,
-                 "usage: stage_bench photos DIR MP [background] | spin DIR... | "
+                 "usage: offscreen_stage_bench photos DIR MP [background] | spin DIR... | "
                  "startup DIR [--exit-at-paint | --grab FILE] | jpeg DIR | preview DIR...\n");
     return 2;
 }

@@ -1,7 +1,9 @@
-// Plays the win fireworks over a full-screen stage, one show after another as
-// in a run of draws, and prints the frame rate, the frame intervals and the
-// CPU time of this process. Run it on an X display of the size to measure
-// (see fireworks_bench.sh). `fireworks_bench footprint [WxH...]` prints the
+// Plays the win fireworks over a stand-in stage (a picture and three labels, not the
+// program's wheel and titles), one show after another, and prints the rate and intervals of
+// the show's steps (its timer, not frames seen to reach the X server) and the CPU time of
+// this process: the cost of the effect alone. The program's own frames are measured from
+// outside by bench/outside.py. Run it on an X display of the size to measure
+// (see fireworks_standin_bench.sh). `fireworks_standin_bench footprint [WxH...]` prints the
 // pixels a frame repaints and blends at each size instead, without a display.
 #include <algorithm>
 #include <cstdio>
