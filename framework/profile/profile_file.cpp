@@ -207,8 +207,21 @@ std::string singleLine(std::string_view s) {
     return out;
 }
 
+// Cut to kMaxValueBytes without splitting a double-byte character: its lead byte alone would
+// turn into a wrong character (Windows, too, ends a cut value on a whole character).
 std::string cut(std::string_view value) {
-    return std::string(value.substr(0, std::min(value.size(), kMaxValueBytes)));
+    if (value.size() <= kMaxValueBytes) {
+        return std::string(value);
+    }
+    size_t end = 0;
+    while (end < kMaxValueBytes) {
+        const size_t width = isGbkLeadByte(value[end]) ? 2 : 1;
+        if (end + width > kMaxValueBytes) {
+            break;
+        }
+        end += width;
+    }
+    return std::string(value.substr(0, end));
 }
 
 }  // namespace

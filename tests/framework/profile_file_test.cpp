@@ -108,6 +108,25 @@ TEST(FindValue, CutsLongValues) {
     EXPECT_EQ(findValue(content, "s", "k"), string(kMaxValueBytes, 'v'));
 }
 
+// A cut never leaves the lead byte of a GBK character without its trail byte.
+TEST(FindValue, CutsLongValuesOnWholeCharacters) {
+    const string zhi = "\xD6\xB5";  // 值
+    string evenRun, oddRun;
+    for (int i = 0; i < 6000; ++i) {
+        evenRun += zhi;
+    }
+    oddRun = "a" + evenRun;
+    const struct {
+        string value;
+        size_t kept;
+    } cases[] = {{evenRun, kMaxValueBytes - 1}, {oddRun, kMaxValueBytes}};
+    for (const auto& c : cases) {
+        const auto value = findValue("[s]\r\nk=" + c.value + "\r\n", "s", "k");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(*value, c.value.substr(0, c.kept));
+    }
+}
+
 struct WriteCase {
     const char* name;
     string before;
