@@ -1,12 +1,11 @@
 #include "framework/io/regular_file.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
 #include <utility>
 
-#include <sys/stat.h>
+#include "framework/io/system_calls.h"
 
 namespace rotafor::io {
 namespace {
@@ -64,24 +63,25 @@ std::error_code lastError() {
 
 std::error_code openBounded(const std::string& path, std::size_t limit, FileDescriptor& fd,
                             std::size_t& size) {
-    fd.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    std::error_code error;
+    fd.reset(system::openForReading(path, error));
     if (fd.get() < 0) {
-        return lastError();
+        return error;
     }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        return lastError();
+    system::Status status;
+    if (const auto statusError = system::statusOf(fd.get(), status)) {
+        return statusError;
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (status.kind == system::Kind::Directory) {
         return std::make_error_code(std::errc::is_a_directory);
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (status.kind != system::Kind::Regular) {
         return FileRefusal::NotRegularFile;
     }
-    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > limit) {
+    if (status.size > limit) {
         return FileRefusal::TooLarge;
     }
-    size = static_cast<std::size_t>(info.st_size);
+    size = static_cast<std::size_t>(status.size);
     return {};
 }
 
@@ -95,7 +95,7 @@ std::error_code readBounded(const std::string& path, std::size_t limit, std::str
     // The file may grow while it is read: one byte more than the limit tells.
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        const auto n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }

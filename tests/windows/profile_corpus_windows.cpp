@@ -77,9 +77,10 @@ int main() {
             answers +=
                 (answers.empty() ? "" : " ") + (answer == "\x01" ? std::string("-") : hex(answer));
         }
-        WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());  // drop Wine's copy
-        DeleteFileA(path.c_str());
         std::cout << answers << '\n';
+    }
+    for (int n = 0; n < 16; ++n) {
+        DeleteFileA((std::string(folder) + "\\corpus" + std::to_string(n) + ".ini").c_str());
     }
     return 0;
 }
