@@ -125,6 +125,20 @@ TEST(FindValue, CutsLongValuesOnWholeCharacters) {
         ASSERT_TRUE(value);
         EXPECT_EQ(*value, c.value.substr(0, c.kept));
     }
+    // In a file with a byte order mark, the characters are UTF-8: 值 takes three bytes.
+    string utf8Run;
+    for (int i = 0; i < 4000; ++i) {
+        utf8Run += "\xE5\x80\xBC";
+    }
+    const struct {
+        string value;
+        size_t kept;
+    } utf8Cases[] = {{utf8Run, kMaxValueBytes / 3 * 3}, {"ab" + utf8Run, kMaxValueBytes - 1}};
+    for (const auto& c : utf8Cases) {
+        const auto value = findValue("\xEF\xBB\xBF[s]\r\nk=" + c.value + "\r\n", "s", "k");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(*value, c.value.substr(0, c.kept));
+    }
 }
 
 struct WriteCase {

@@ -10,24 +10,28 @@ def unhex(field):
     return b"" if field == "=" else bytes.fromhex(field)
 
 
-def fold(name):
-    return name.strip(b" \t").upper()
+def text_of(name, utf8):
+    """A name as text: the file's names are UTF-8 after a byte order mark, else GBK; the
+    lookups' names are GBK."""
+    try:
+        return name.decode("utf-8" if utf8 else "gbk").strip(" \t").upper()
+    except UnicodeDecodeError:
+        return None
 
 
-def bare_line_hides_key(content, key):
-    """Windows takes a line without "=" for a key without value, and it hides a later key of
-    that name: the lookup gives the default."""
-    for line in content.replace(b"\r\n", b"\n").replace(b"\r", b"\n").split(b"\n"):
-        if b"=" not in line and fold(line) == fold(key):
-            return True
-    return False
+def bare_line_names(content):
+    utf8 = content.startswith(b"\xef\xbb\xbf")
+    lines = content.replace(b"\r\n", b"\n").replace(b"\r", b"\n").split(b"\n")
+    return {text_of(line, utf8) for line in lines if b"=" not in line}
 
 
 def intended(kind, content, section, value, probe_key, ours, windows):
-    if windows == "-" and ours != "-" and bare_line_hides_key(content, probe_key):
-        return "a line without = hides a later key of its name"
-    if kind == "W" and ours == "-" and section is not None and section[:1] in (b" ", b"\t"):
+    if text_of(probe_key, False) in bare_line_names(content):
+        return "a line without = is a key without value to Windows"
+    if kind == "W" and value is None and section is not None and section[:1] in (b" ", b"\t"):
         return "a deletion whose section is named with leading blanks deletes nothing"
+    if content.startswith(b"\xef\xbb\xbf") and max(len(ours), len(windows)) > 2 * 6000:
+        return "a value over 10,239 bytes in a UTF-8 file is cut by its UTF-8 bytes"
     return None
 
 

@@ -17,11 +17,19 @@ need_windows_tools() {
 }
 
 # run_in_wine PREFIX_FOLDER PROGRAM [ARGS...]: LANG=zh_CN.UTF-8 makes Wine's ANSI code page
-# 936, as on a Chinese Windows; LC_ALL must agree, or it wins.
+# 936, as on a Chinese Windows; LC_ALL must agree, or it wins. Wine names Unix files in the
+# locale's character set: without a compiled zh_CN.UTF-8 it falls back to ASCII and cannot
+# create a file with a Chinese name, so one is compiled beside the prefix (LOCPATH) when the
+# system has none.
 run_in_wine() {
   local prefix=$1
   shift
   mkdir -p "$prefix"
+  local locales=${prefix%/}.locale
+  if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
+    [ -d "$locales/zh_CN.UTF-8" ] || localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" >/dev/null 2>&1 || true
+    export LOCPATH=$locales
+  fi
   LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 WINEDEBUG=-all WINEPREFIX="$prefix" WINEDLLOVERRIDES="mscoree,mshtml=" \
     "$wine" "$@"
 }
