@@ -62,7 +62,7 @@ int main() {
         }
     }
     // Beyond the plane, broken sequences, surrogates written in UTF-8, overlong forms.
-    for (const std::string text :
+    for (const std::string& text :
          {utf8Of(0x1F600), utf8Of(0x20000) + "a", std::string("\xED\xA0\x80"),
           std::string("\xC0\xAF"), std::string("\xE4\xB8"),
           std::string("\xE4\xB8"

@@ -27,6 +27,7 @@ run_in_wine() {
   mkdir -p "$prefix"
   local locales=${prefix%/}.locale
   if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
+    mkdir -p "$locales"
     [ -d "$locales/zh_CN.UTF-8" ] || localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" >/dev/null 2>&1 || true
     export LOCPATH=$locales
   fi
