@@ -11,34 +11,7 @@
 
 #include "framework/profile/profile_file.h"
 #include "framework/text/gbk.h"
-
-namespace {
-
-std::optional<std::string> unhex(const std::string& field) {
-    if (field == "-") {
-        return std::nullopt;
-    }
-    std::string out;
-    if (field == "=") {
-        return out;
-    }
-    for (size_t i = 0; i + 1 < field.size(); i += 2) {
-        out.push_back(static_cast<char>(std::stoi(field.substr(i, 2), nullptr, 16)));
-    }
-    return out;
-}
-
-std::string hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out.empty() ? "=" : out;
-}
-
-}  // namespace
+#include "tests/windows/corpus_format.h"
 
 int main(int argc, char** argv) {
     using namespace rotafor;
@@ -49,7 +22,7 @@ int main(int argc, char** argv) {
         std::istringstream fields(line);
         std::string kind, content, section, key, value, probes;
         fields >> kind >> content >> section >> key >> value >> probes;
-        const std::string bytes = unhex(content).value_or("");
+        const std::string bytes = corpus::unhex(content).value_or("");
         const bool utf8 = profile::startsWithByteOrderMark(bytes);
         const auto in = [&](const std::optional<std::string>& s) {
             return s && utf8 ? std::optional(text::gbkToUtf8(*s)) : s;
@@ -58,21 +31,22 @@ int main(int argc, char** argv) {
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
         if (kind == "W") {
-            const auto s = in(unhex(section)), k = in(unhex(key)), v = in(unhex(value));
+            const auto s = in(corpus::unhex(section)), k = in(corpus::unhex(key)),
+                       v = in(corpus::unhex(value));
             (void)profile::writeItem(path, s.value_or(""), k, v);
         }
         std::string answers;
         std::istringstream list(probes);
         for (std::string probe; std::getline(list, probe, ',');) {
             const auto colon = probe.find(':');
-            const auto s = in(unhex(probe.substr(0, colon)));
-            const auto k = in(unhex(probe.substr(colon + 1)));
+            const auto s = in(corpus::unhex(probe.substr(0, colon)));
+            const auto k = in(corpus::unhex(probe.substr(colon + 1)));
             std::string answer = profile::readItem(path, s.value_or(""), k.value_or(""), "\x01");
             if (utf8 && answer != "\x01") {
                 answer = text::utf8ToGbk(answer);
             }
-            answers +=
-                (answers.empty() ? "" : " ") + (answer == "\x01" ? std::string("-") : hex(answer));
+            answers += (answers.empty() ? "" : " ") +
+                       (answer == "\x01" ? std::string("-") : corpus::hex(answer));
         }
         std::cout << answers << '\n';
     }

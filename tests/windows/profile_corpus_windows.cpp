@@ -11,31 +11,9 @@
 #include <vector>
 #include <windows.h>
 
+#include "corpus_format.h"
+
 namespace {
-
-std::optional<std::string> unhex(const std::string& field) {
-    if (field == "-") {
-        return std::nullopt;
-    }
-    std::string out;
-    if (field == "=") {
-        return out;
-    }
-    for (size_t i = 0; i + 1 < field.size(); i += 2) {
-        out.push_back(static_cast<char>(std::stoi(field.substr(i, 2), nullptr, 16)));
-    }
-    return out;
-}
-
-std::string hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out.empty() ? "=" : out;
-}
 
 const char* orNull(const std::optional<std::string>& s) {
     return s ? s->c_str() : nullptr;
@@ -56,26 +34,27 @@ int main() {
         // Names rotate through more files than Wine keeps open, so no case sees another's.
         const std::string path =
             std::string(folder) + "\\corpus" + std::to_string(number % 16) + ".ini";
-        const std::string bytes = unhex(content).value_or("");
+        const std::string bytes = corpus::unhex(content).value_or("");
         FILE* file = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
         if (kind == "W") {
-            const auto s = unhex(section), k = unhex(key), v = unhex(value);
+            const auto s = corpus::unhex(section), k = corpus::unhex(key), v = corpus::unhex(value);
             WritePrivateProfileStringA(orNull(s), orNull(k), orNull(v), path.c_str());
         }
         std::string answers;
         std::istringstream list(probes);
         for (std::string probe; std::getline(list, probe, ',');) {
             const auto colon = probe.find(':');
-            const auto s = unhex(probe.substr(0, colon)), k = unhex(probe.substr(colon + 1));
+            const auto s = corpus::unhex(probe.substr(0, colon)),
+                       k = corpus::unhex(probe.substr(colon + 1));
             const DWORD n =
                 GetPrivateProfileStringA(orNull(s), orNull(k), "\x01", buffer.data(),
                                          static_cast<DWORD>(buffer.size()), path.c_str());
             // Wine counts the terminating zero of a value cut in a double-byte text.
             const std::string answer(buffer.data(), strnlen(buffer.data(), n));
-            answers +=
-                (answers.empty() ? "" : " ") + (answer == "\x01" ? std::string("-") : hex(answer));
+            answers += (answers.empty() ? "" : " ") +
+                       (answer == "\x01" ? std::string("-") : corpus::hex(answer));
         }
         std::cout << answers << '\n';
     }

@@ -57,7 +57,7 @@ TEST(WindowsFiles, ChineseNamesStayChinese) {
 TEST(WindowsFiles, PathsLongerThanMaxPath) {
     testing::TempDir dir;
     std::string folder = dir.path();
-    while (folder.size() < 300) {
+    while (pathOf(folder).wstring().size() < 300) {
         folder += "/奖项设置的一个很长的文件夹名字";
         std::filesystem::create_directory(pathOf(folder));
     }
