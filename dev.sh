@@ -3,6 +3,8 @@
 #   ./dev.sh run    install what is missing, build, start Rotafor
 #   ./dev.sh test   install what is missing, build, run every test
 #   ./dev.sh package  build a release and the Debian package rotafor_<version>_<arch>.deb
+#   ./dev.sh windows  build the Windows zip and installer in build/windows (the first run also
+#                     builds Qt for MinGW from Debian's sources: about 1.5 hours on two cores)
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
@@ -19,10 +21,17 @@ packages=(
   pulseaudio pulseaudio-utils sox lame python3 python3-openpyxl poppler-utils
   libxdamage-dev valgrind
 )
+# Cross-building for Windows and testing it under Wine (the test command runs the core tests
+# and the profile comparison there).
+windows_packages=(
+  mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+  wine wine64 nsis nasm zip locales
+)
 
+# install_missing [PACKAGE...]: the packages above, and those given, that are not installed.
 install_missing() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -53,7 +62,7 @@ case "${1:-}" in
     exec ./build/release/app/rotafor "$@"
     ;;
   test)
-    install_missing
+    install_missing "${windows_packages[@]}"
     build debug
     ctest --preset debug
     ;;
@@ -65,8 +74,13 @@ case "${1:-}" in
       lintian build/release/rotafor_*.deb
     fi
     ;;
+  windows)
+    install_missing "${windows_packages[@]}"
+    tools/windows/enable_debian_sources.sh
+    exec tools/windows/package.sh
+    ;;
   *)
-    echo "usage: $0 run|test|package" >&2
+    echo "usage: $0 run|test|package|windows" >&2
     exit 2
     ;;
 esac

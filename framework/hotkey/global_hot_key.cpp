@@ -8,7 +8,11 @@
 #include <QShortcut>
 #include <QWidget>
 
+#ifdef _WIN32
+#include "framework/hotkey/windows_key_grab.h"
+#else
 #include "framework/hotkey/x11_key_grab.h"
+#endif
 #include "framework/widgets/text_entry.h"
 
 namespace rotafor::services {
@@ -57,8 +61,8 @@ GlobalHotKey::GlobalHotKey(QWidget* window, int modifiers, int virtualKey, QObje
     if (registry().held.contains(combination)) {
         return;
     }
-    if (X11KeyGrab::available()) {
-        m_grab = X11KeyGrab::grab(modifiers, virtualKey, [this] { emit activated(); });
+    if (SystemKeyGrab::available()) {
+        m_grab = SystemKeyGrab::grab(modifiers, virtualKey, [this] { emit activated(); });
         if (!m_grab) {
             return;
         }

@@ -10,13 +10,19 @@ class QWidget;
 
 namespace rotafor::services {
 
+#ifdef _WIN32
+class WindowsKeyGrab;
+using SystemKeyGrab = WindowsKeyGrab;
+#else
 class X11KeyGrab;
+using SystemKeyGrab = X11KeyGrab;
+#endif
 
 // A key combination that fires activated() whatever window has the focus. On X11 it is a
-// passive grab on the root window; on platforms without global keys (offscreen, Wayland) it
-// falls back to a shortcut that fires while the given window is active. A combination that
-// types a character (Shift and a letter) is the character while one of this program's own
-// text fields has the keyboard, and not the hot key.
+// passive grab on the root window, on Windows a hot key registered with RegisterHotKey; on
+// platforms without global keys (offscreen, Wayland) it falls back to a shortcut that fires while
+// the given window is active. A combination that types a character (Shift and a letter) is the
+// character while one of this program's own text fields has the keyboard, and not the hot key.
 class GlobalHotKey : public QObject {
     Q_OBJECT
 
@@ -50,7 +56,7 @@ signals:
 private:
     int m_combination = 0;
     int m_id = 0;
-    std::unique_ptr<X11KeyGrab> m_grab;
+    std::unique_ptr<SystemKeyGrab> m_grab;
     QPointer<QShortcut> m_shortcut;
 };
 

@@ -28,8 +28,13 @@ public:
     std::error_code reason() const { return reason_; }
 
 private:
+#ifdef _WIN32
+    void* folderMutex_ = nullptr;  // a named mutex for the folder's full path
+    void* lockFile_ = nullptr;     // ".rotafor.lock", locked with LockFileEx
+#else
     int folderFd_ = -1;
     int fileFd_ = -1;
+#endif
     State state_ = State::Unavailable;
     std::error_code reason_;
 };

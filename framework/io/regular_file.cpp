@@ -1,12 +1,15 @@
 #include "framework/io/regular_file.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
 #include <utility>
 
-#include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#endif
+
+#include "framework/io/system_calls.h"
 
 namespace rotafor::io {
 namespace {
@@ -70,26 +73,30 @@ std::error_code checkOpened(const FileDescriptor& fd, std::size_t limit, std::si
     if (fd.get() < 0) {
         return lastError();
     }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        return lastError();
+    system::Status status;
+    if (const auto statusError = system::statusOf(fd.get(), status)) {
+        return statusError;
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (status.kind == system::Kind::Directory) {
         return std::make_error_code(std::errc::is_a_directory);
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (status.kind != system::Kind::Regular) {
         return FileRefusal::NotRegularFile;
     }
-    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > limit) {
+    if (status.size > limit) {
         return FileRefusal::TooLarge;
     }
-    size = static_cast<std::size_t>(info.st_size);
+    size = static_cast<std::size_t>(status.size);
     return {};
 }
 
 std::error_code openBounded(const std::string& path, std::size_t limit, FileDescriptor& fd,
                             std::size_t& size) {
-    fd.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    std::error_code error;
+    fd.reset(system::openForReading(path, error));
+    if (fd.get() < 0) {
+        return error;
+    }
     return checkOpened(fd, limit, size);
 }
 
@@ -103,7 +110,7 @@ std::error_code readBounded(const std::string& path, std::size_t limit, std::str
     // The file may grow while it is read: one byte more than the limit tells.
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        const auto n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -172,19 +179,6 @@ int openRegularFile(const std::string& path, std::size_t limit, std::error_code&
     return fd.release();
 }
 
-int openOwnRegularFileAt(int folder, const std::string& name, std::size_t limit,
-                         std::error_code& error) {
-    FileDescriptor fd(
-        ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
-    std::size_t size = 0;
-    if (fd.get() < 0 && errno == ELOOP) {
-        error = FileRefusal::NotRegularFile;
-        return -1;
-    }
-    error = checkOpened(fd, limit, size);
-    return error ? -1 : fd.release();
-}
-
 void setIgnoredFileListener(IgnoredFileListener function) {
     const std::lock_guard lock(listenerMutex());
     listener() = std::move(function);
@@ -200,5 +194,20 @@ void reportIgnoredFile(const std::string& path, std::error_code reason) {
         function(path, reason);
     }
 }
+
+#ifndef _WIN32
+int openOwnRegularFileAt(int folder, const std::string& name, std::size_t limit,
+                         std::error_code& error) {
+    FileDescriptor fd(
+        ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+    std::size_t size = 0;
+    if (fd.get() < 0 && errno == ELOOP) {
+        error = FileRefusal::NotRegularFile;
+        return -1;
+    }
+    error = checkOpened(fd, limit, size);
+    return error ? -1 : fd.release();
+}
+#endif
 
 }  // namespace rotafor::io

@@ -1,10 +1,11 @@
 #include "framework/io/write_steps.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
+
+#include "framework/io/system_calls.h"
 
 namespace rotafor::io {
 namespace {
@@ -29,7 +30,9 @@ std::error_code lastError() {
 
 std::error_code writeBytes(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        // At most 1 GiB a call: Windows' write takes an unsigned int.
+        const auto chunk = static_cast<unsigned>(std::min<size_t>(bytes.size(), size_t{1} << 30));
+        const auto written = ::write(fd, bytes.data(), chunk);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -70,44 +73,36 @@ int openForWriting(const std::string& path, int flags, unsigned mode, std::error
         error = errorOf(failure);
         return -1;
     }
-    const int fd = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
-    error = fd < 0 ? lastError() : std::error_code();
-    return fd;
+    return system::openFile(path, flags, mode, error);
 }
 
 std::error_code syncFile(int fd, const std::string& path) {
     if (const int failure = injectedFailure(WriteStep::Sync, path)) {
         return errorOf(failure);
     }
-    return ::fsync(fd) == 0 ? std::error_code() : lastError();
+    return system::syncFile(fd);
 }
 
 std::error_code closeFile(int fd, const std::string& path) {
     if (const int failure = injectedFailure(WriteStep::Close, path)) {
-        ::close(fd);
+        (void)system::closeFile(fd);
         return errorOf(failure);
     }
-    return ::close(fd) == 0 ? std::error_code() : lastError();
+    return system::closeFile(fd);
 }
 
 std::error_code renameFile(const std::string& from, const std::string& to) {
     if (const int failure = injectedFailure(WriteStep::Rename, to)) {
         return errorOf(failure);
     }
-    return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+    return system::renameFile(from, to);
 }
 
 std::error_code syncFolder(const std::string& folder) {
     if (const int failure = injectedFailure(WriteStep::SyncFolder, folder)) {
         return errorOf(failure);
     }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return lastError();
-    }
-    const std::error_code error = ::fsync(fd) == 0 ? std::error_code() : lastError();
-    ::close(fd);
-    return error;
+    return system::syncFolder(folder);
 }
 
 }  // namespace rotafor::io

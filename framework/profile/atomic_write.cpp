@@ -1,24 +1,14 @@
 #include "framework/profile/atomic_write.h"
 
 #include <atomic>
-#include <cerrno>
 #include <charconv>
-#include <csignal>
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <sys/stat.h>
 
 #include "framework/io/regular_file.h"
+#include "framework/io/system_calls.h"
 #include "framework/io/write_steps.h"
 
 namespace rotafor::profile {
 namespace {
-
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
 
 std::string directoryOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -33,20 +23,20 @@ std::string temporaryNameFor(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return dir + "." + name + ".tmp" + std::to_string(getpid()) + "-" +
+    return dir + "." + name + ".tmp" + std::to_string(io::system::processId()) + "-" +
            std::to_string(counter.fetch_add(1));
 }
 
 // The writer's process id in a temporary name made by temporaryNameFor, or 0 when `entry`
 // is not one for `fileName`.
-pid_t writerOfTemporaryFile(std::string_view entry, std::string_view fileName) {
+long writerOfTemporaryFile(std::string_view entry, std::string_view fileName) {
     std::string prefix(".");
     prefix.append(fileName).append(".tmp");
     if (entry.substr(0, prefix.size()) != prefix) {
         return 0;
     }
     entry.remove_prefix(prefix.size());
-    pid_t pid = 0;
+    long pid = 0;
     const auto [afterPid, pidError] =
         std::from_chars(entry.data(), entry.data() + entry.size(), pid);
     if (pidError != std::errc() || pid <= 0 || afterPid == entry.data() + entry.size() ||
@@ -59,41 +49,36 @@ pid_t writerOfTemporaryFile(std::string_view entry, std::string_view fileName) {
     return numberError == std::errc() && afterNumber == numberEnd ? pid : 0;
 }
 
-bool isRunning(pid_t pid) {
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
 }  // namespace
 
 int removeLeftoverTemporaryFiles(const std::string& directory, std::string_view fileName) {
-    DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr) {
-        return 0;
-    }
     int removed = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const pid_t writer = writerOfTemporaryFile(entry->d_name, fileName);
-        if (writer == 0 || (writer != ::getpid() && isRunning(writer))) {
+    for (const std::string& entry : io::system::folderEntries(directory)) {
+        const long writer = writerOfTemporaryFile(entry, fileName);
+        if (writer == 0 ||
+            (writer != io::system::processId() && io::system::isProcessRunning(writer))) {
             continue;
         }
-        if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) {
+        if (!io::system::removeFile(directory + "/" + entry)) {
             ++removed;
         }
     }
-    ::closedir(dir);
     return removed;
 }
 
 std::error_code writeFileAtomically(const std::string& path, std::string_view content) {
-    struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (exists && ::access(path.c_str(), W_OK) != 0) {
-        return lastError();
+    io::system::Status existing;
+    (void)io::system::statusOf(path, existing);
+    const bool exists = existing.kind != io::system::Kind::Missing;
+    if (exists) {
+        if (const auto error = io::system::checkWritable(path)) {
+            return error;
+        }
     }
-    if (exists && S_ISDIR(existing.st_mode)) {
+    if (existing.kind == io::system::Kind::Directory) {
         return std::make_error_code(std::errc::is_a_directory);
     }
-    if (exists && !S_ISREG(existing.st_mode)) {
+    if (existing.kind == io::system::Kind::Other) {
         return io::FileRefusal::NotRegularFile;  // a FIFO or device is never replaced
     }
 
@@ -112,8 +97,8 @@ std::error_code writeFileAtomically(const std::string& path, std::string_view co
     }
 
     error = io::writeAllBytes(fd, content, temp);
-    if (!error && exists && ::fchmod(fd, existing.st_mode & 07777) != 0) {
-        error = lastError();
+    if (!error && exists) {
+        error = io::system::keepMode(fd, existing.mode);
     }
     if (!error) {
         error = io::syncFile(fd, temp);
@@ -125,7 +110,7 @@ std::error_code writeFileAtomically(const std::string& path, std::string_view co
         error = io::renameFile(temp, path);
     }
     if (error) {
-        ::unlink(temp.c_str());
+        (void)io::system::removeFile(temp);
         return error;
     }
     // The new contents are in place; a folder that cannot be synced does not undo that.

@@ -207,8 +207,30 @@ std::string singleLine(std::string_view s) {
     return out;
 }
 
-std::string cut(std::string_view value) {
-    return std::string(value.substr(0, std::min(value.size(), kMaxValueBytes)));
+// Cut to kMaxValueBytes without splitting a character (GBK, or UTF-8 in a file with a byte
+// order mark): a part of one would turn into a wrong character. Windows, too, ends a cut
+// value on a whole character.
+std::string cut(std::string_view value, bool utf8 = false) {
+    if (value.size() <= kMaxValueBytes) {
+        return std::string(value);
+    }
+    size_t end = 0;
+    while (end < kMaxValueBytes) {
+        size_t width = 1;
+        if (utf8) {
+            while (end + width < value.size() &&
+                   (static_cast<unsigned char>(value[end + width]) & 0xC0) == 0x80) {
+                ++width;
+            }
+        } else if (isGbkLeadByte(value[end])) {
+            width = 2;
+        }
+        if (end + width > kMaxValueBytes) {
+            break;
+        }
+        end += width;
+    }
+    return std::string(value.substr(0, end));
 }
 
 }  // namespace
@@ -226,7 +248,7 @@ std::optional<std::string> findValue(std::string_view content, std::string_view 
     if (!index) {
         return std::nullopt;
     }
-    return cut(unquoted(lines[*index].value));
+    return cut(unquoted(lines[*index].value), startsWithByteOrderMark(content));
 }
 
 std::vector<std::pair<std::string, std::string>> sectionItems(std::string_view content,
@@ -239,7 +261,8 @@ std::vector<std::pair<std::string, std::string>> sectionItems(std::string_view c
     }
     for (size_t i = span->header + 1; i < span->end; ++i) {
         if (lines[i].kind == LineKind::Key) {
-            items.emplace_back(std::string(lines[i].name), cut(unquoted(lines[i].value)));
+            items.emplace_back(std::string(lines[i].name),
+                               cut(unquoted(lines[i].value), startsWithByteOrderMark(content)));
         }
     }
     return items;

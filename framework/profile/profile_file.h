@@ -14,7 +14,8 @@
 // neither a section header nor holds "=" is no item.
 namespace rotafor::profile {
 
-// A value comes back cut to this many bytes, as through a 10240-byte read buffer.
+// A value comes back cut to at most this many bytes, as through a 10240-byte read buffer,
+// never in the middle of a double-byte character.
 inline constexpr std::size_t kMaxValueBytes = 10239;
 
 // --- On file contents -------------------------------------------------------------------

@@ -67,9 +67,15 @@ size_t digitsFrom(const std::string& s, size_t i) {
     return i;
 }
 
-locale_t cLocale() {
+// strtod in the C locale, whatever locale the program runs in.
+double toDoubleInCLocale(const std::string& number) {
+#ifdef _WIN32
+    static const _locale_t locale = _create_locale(LC_ALL, "C");
+    return _strtod_l(number.c_str(), nullptr, locale);
+#else
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
-    return locale;
+    return strtod_l(number.c_str(), nullptr, locale);
+#endif
 }
 
 }  // namespace
@@ -106,7 +112,7 @@ double toNumber(std::string_view utf8) {
         }
     }
     const std::string number = s.substr(start, i - start);
-    return strtod_l(number.c_str(), nullptr, cLocale());
+    return toDoubleInCLocale(number);
 }
 
 std::int32_t truncateToInt32(double value) {

@@ -108,6 +108,39 @@ TEST(FindValue, CutsLongValues) {
     EXPECT_EQ(findValue(content, "s", "k"), string(kMaxValueBytes, 'v'));
 }
 
+// A cut never leaves the lead byte of a GBK character without its trail byte.
+TEST(FindValue, CutsLongValuesOnWholeCharacters) {
+    const string zhi = "\xD6\xB5";  // 值
+    string evenRun, oddRun;
+    for (int i = 0; i < 6000; ++i) {
+        evenRun += zhi;
+    }
+    oddRun = "a" + evenRun;
+    const struct {
+        string value;
+        size_t kept;
+    } cases[] = {{evenRun, kMaxValueBytes - 1}, {oddRun, kMaxValueBytes}};
+    for (const auto& c : cases) {
+        const auto value = findValue("[s]\r\nk=" + c.value + "\r\n", "s", "k");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(*value, c.value.substr(0, c.kept));
+    }
+    // In a file with a byte order mark, the characters are UTF-8: 值 takes three bytes.
+    string utf8Run;
+    for (int i = 0; i < 4000; ++i) {
+        utf8Run += "\xE5\x80\xBC";
+    }
+    const struct {
+        string value;
+        size_t kept;
+    } utf8Cases[] = {{utf8Run, kMaxValueBytes / 3 * 3}, {"ab" + utf8Run, kMaxValueBytes - 1}};
+    for (const auto& c : utf8Cases) {
+        const auto value = findValue("\xEF\xBB\xBF[s]\r\nk=" + c.value + "\r\n", "s", "k");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(*value, c.value.substr(0, c.kept));
+    }
+}
+
 struct WriteCase {
     const char* name;
     string before;

@@ -5,14 +5,24 @@
 #include <iterator>
 #include <stdexcept>
 #include <stdlib.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 namespace rotafor::testing {
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "rotafor-test-XXXXXX").string();
+#ifdef _WIN32
+    if (_mktemp_s(pattern.data(), pattern.size() + 1) != 0 ||
+        !std::filesystem::create_directory(pattern)) {
+        throw std::runtime_error("cannot create a temporary directory");
+    }
+#else
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary directory");
     }
+#endif
     path_ = pattern;
 }
 

@@ -1,0 +1,129 @@
+// The Windows side of framework/io and framework/profile, run under Wine: device names,
+// Chinese and long paths, the atomic replacement and its write steps, read-only files, the
+// folder lock.
+#include <filesystem>
+#include <string>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "framework/io/folder_lock.h"
+#include "framework/io/regular_file.h"
+#include "framework/io/write_steps.h"
+#include "framework/profile/atomic_write.h"
+#include "support/temp_dir.h"
+
+namespace rotafor {
+namespace {
+
+std::filesystem::path pathOf(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string read(const std::string& path) {
+    std::string content;
+    EXPECT_FALSE(io::readRegularFile(path, io::kProfileFileLimit, content)) << path;
+    return content;
+}
+
+TEST(WindowsFiles, DeviceNamesAreRefusedLikeFifos) {
+    testing::TempDir dir;
+    for (const char* name : {"CON", "NUL", "COM1", "nul.txt", "Aux", "lpt3.a"}) {
+        const std::string path = dir.path() + "/" + name;
+        std::string content;
+        EXPECT_EQ(io::readRegularFile(path, io::kProfileFileLimit, content),
+                  io::FileRefusal::NotRegularFile)
+            << name;
+        EXPECT_EQ(profile::writeFileAtomically(path, "x"), io::FileRefusal::NotRegularFile) << name;
+    }
+}
+
+TEST(WindowsFiles, ChineseNamesStayChinese) {
+    testing::TempDir dir;
+    const std::string folder = dir.path() + "/抽奖 数据";
+    std::filesystem::create_directory(pathOf(folder));
+    const std::string path = folder + "/中奖记录.csv";
+    ASSERT_FALSE(profile::writeFileAtomically(path, "一等奖,1\r\n"));
+    EXPECT_EQ(read(path), "一等奖,1\r\n");
+    // Windows itself sees the Chinese name, not one mangled through the ANSI code page.
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = pathOf(folder).wstring() + L"\\*.csv";
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    EXPECT_EQ(std::wstring(found.cFileName), L"中奖记录.csv");
+}
+
+TEST(WindowsFiles, PathsLongerThanMaxPath) {
+    testing::TempDir dir;
+    std::string folder = dir.path();
+    while (pathOf(folder).wstring().size() < 300) {
+        folder += "/奖项设置的一个很长的文件夹名字";
+        std::filesystem::create_directory(pathOf(folder));
+    }
+    const std::string path = folder + "/config.a";
+    ASSERT_GT(pathOf(path).wstring().size(), size_t{MAX_PATH});
+    ASSERT_FALSE(profile::writeFileAtomically(path, "[zbt]\r\n"));
+    ASSERT_FALSE(profile::writeFileAtomically(path, "[zbt]\r\nbt=1\r\n"));
+    EXPECT_EQ(read(path), "[zbt]\r\nbt=1\r\n");
+}
+
+TEST(WindowsFiles, AFailedStepKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    testing::TempDir dir;
+    const std::string path = dir.path() + "/jieguo.a";
+    ASSERT_FALSE(profile::writeFileAtomically(path, "old"));
+    for (const io::WriteStep step :
+         {io::WriteStep::Open, io::WriteStep::Write, io::WriteStep::Sync, io::WriteStep::Rename}) {
+        io::setWriteStepHook(
+            [step](io::WriteStep at, const std::string&) { return at == step ? ENOSPC : 0; });
+        EXPECT_EQ(profile::writeFileAtomically(path, "new"), std::errc::no_space_on_device);
+        io::setWriteStepHook({});
+        EXPECT_EQ(read(path), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+    ASSERT_FALSE(profile::writeFileAtomically(path, "new"));
+    EXPECT_EQ(read(path), "new");
+}
+
+TEST(WindowsFiles, AReadOnlyFileIsToldAndKept) {
+    testing::TempDir dir;
+    const std::string path = dir.path() + "/config.a";
+    ASSERT_FALSE(profile::writeFileAtomically(path, "old"));
+    SetFileAttributesW(pathOf(path).wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(profile::writeFileAtomically(path, "new"), std::errc::permission_denied);
+    SetFileAttributesW(pathOf(path).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(read(path), "old");
+}
+
+TEST(WindowsFiles, LeftoverTemporaryFilesOfEndedWritersAreRemoved) {
+    testing::TempDir dir;
+    const std::string ended = dir.path() + "/.config.a.tmp999999-0";
+    const std::string other = dir.path() + "/.other.a.tmp999999-0";
+    testing::writeFile(ended, "half");
+    testing::writeFile(other, "half");
+    EXPECT_EQ(profile::removeLeftoverTemporaryFiles(dir.path(), "config.a"), 1);
+    EXPECT_FALSE(std::filesystem::exists(ended));
+    EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+TEST(WindowsFiles, OneProgramPerDataFolder) {
+    testing::TempDir dir;
+    const std::string folder = dir.path() + "/数据";
+    std::filesystem::create_directory(pathOf(folder));
+    {
+        io::FolderLock first(folder);
+        EXPECT_EQ(first.state(), io::FolderLock::State::Held);
+        io::FolderLock second(folder + "/");
+        EXPECT_EQ(second.state(), io::FolderLock::State::HeldElsewhere);
+        EXPECT_TRUE(std::filesystem::exists(pathOf(folder + "/.rotafor.lock")));
+    }
+    io::FolderLock again(folder);
+    EXPECT_EQ(again.state(), io::FolderLock::State::Held);
+    io::FolderLock missing(dir.path() + "/没有这个文件夹");
+    EXPECT_EQ(missing.state(), io::FolderLock::State::Unavailable);
+}
+
+}  // namespace
+}  // namespace rotafor
