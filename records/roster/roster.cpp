@@ -153,7 +153,18 @@ std::vector<SourceRow> textRows(std::string_view bytes) {
 
     std::vector<SourceRow> rows;
     rows.reserve(rawLines.size());
-    char separator = 0;
+    // Tabs when the first lines that hold anything hold tabs at least as often as commas:
+    // a title row above a pasted table has neither.
+    std::size_t tabLines = 0;
+    std::size_t commaLines = 0;
+    for (std::size_t i = 0, seen = 0; i < rawLines.size() && seen < kHeaderSearchRows; ++i) {
+        if (!trimmed(rawLines[i]).empty()) {
+            ++seen;
+            tabLines += rawLines[i].find('\t') != std::string_view::npos ? 1 : 0;
+            commaLines += rawLines[i].find(',') != std::string_view::npos ? 1 : 0;
+        }
+    }
+    const char separator = tabLines > 0 && tabLines >= commaLines ? '\t' : ',';
     for (std::size_t i = 0; i < rawLines.size(); ++i) {
         SourceRow row;
         row.number = i + 1;
@@ -162,11 +173,7 @@ std::vector<SourceRow> textRows(std::string_view bytes) {
         const bool readable = encoding == Encoding::Gbk
                                   ? line.find(kReplacement) == std::string::npos
                                   : text::isValidUtf8(line);
-        if (separator == 0 && !trimmed(line).empty()) {
-            separator = line.find('\t') != std::string::npos ? '\t' : ',';
-        }
-        if (!readable || hasControlCharacter(line) ||
-            !splitLine(line, separator == 0 ? ',' : separator, row.cells)) {
+        if (!readable || hasControlCharacter(line) || !splitLine(line, separator, row.cells)) {
             row.cells.clear();
             row.unreadable = true;
         }
