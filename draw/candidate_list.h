@@ -7,9 +7,6 @@
 
 namespace rotafor::draw {
 
-// Prize numbers of slots 1..8 as the draw uses them: remaining stocks or weights.
-using PrizeTable = std::array<std::int32_t, kSlotCount>;
-
 // The slots a winner is drawn from: slot 1 repeated table[0] times, then slot 2 repeated
 // table[1] times, and so on (entries of 0 or less add nothing). Only the running sums are
 // kept, so the list costs the same whatever the stocks are.

@@ -23,7 +23,12 @@ class DrawGenerator {
 public:
     explicit DrawGenerator(MillisecondClock& clock) : clock_(clock) {}
 
-    void seedFromClock() { seed(clock_.now()); }
+    // Returns the value it seeded with, so that a draw can be replayed.
+    std::uint32_t seedFromClock() {
+        const std::uint32_t value = clock_.now();
+        seed(value);
+        return value;
+    }
     void seed(std::uint32_t value) { state_ = static_cast<std::int32_t>(value); }
 
     // A number in lo..hi, both included; lo when hi < lo. Only lo + 0 .. lo + 2^31 - 1 can

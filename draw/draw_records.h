@@ -1,11 +1,25 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <system_error>
 
 namespace rotafor::draw {
 
 inline constexpr int kSlotCount = 8;
+
+// Prize numbers of slots 1..8 as the draw uses them: remaining stocks or weights.
+using PrizeTable = std::array<std::int32_t, kSlotCount>;
+
+// How a win was drawn, enough to replay it: the table the candidates were built from, and
+// the generator's seed and the drawn 1-based position (neither for the marker's pick).
+struct DrawnWin {
+    PrizeTable table{};
+    bool designated = false;
+    std::optional<std::uint32_t> seed;
+    std::optional<std::int64_t> position;
+};
 
 enum class DrawMode {
     Quantity,     // prize numbers are stocks, used up by wins
@@ -28,6 +42,11 @@ public:
     virtual std::error_code recordWin(int slot, bool designated) {
         (void)designated;
         return addWin(slot);
+    }
+    // Records a win with how it was drawn; records that keep no more than the counts take
+    // only whether it was designated.
+    virtual std::error_code recordDrawnWin(int slot, const DrawnWin& how) {
+        return recordWin(slot, how.designated);
     }
 };
 

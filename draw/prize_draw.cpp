@@ -4,6 +4,22 @@
 
 namespace rotafor::draw {
 
+namespace {
+
+class NoClock final : public MillisecondClock {
+public:
+    std::uint32_t now() override { return 0; }
+};
+
+}  // namespace
+
+std::int64_t drawnPosition(std::uint32_t seed, std::int64_t size) {
+    NoClock clock;
+    DrawGenerator generator(clock);
+    generator.seed(seed);
+    return generator.next(1, size);
+}
+
 std::int64_t PrizeDraw::buildCandidates() {
     if (records_.drawMode() == DrawMode::Quantity) {
         const auto stored = records_.storedPrizeNumbers();
@@ -13,22 +29,24 @@ std::int64_t PrizeDraw::buildCandidates() {
         }
     }
     candidates_ = CandidateList(table_);
+    candidatesTable_ = table_;
     return candidates_.size();
 }
 
 int PrizeDraw::select() {
-    lastDesignated_ = false;
+    last_ = {candidatesTable_, false, std::nullopt, std::nullopt};
     if (candidates_.empty()) {
         return 0;
     }
     if (marker_) {
         marker_ = false;
-        lastDesignated_ = true;
+        last_.designated = true;
         return candidates_.slotAt(1);
     }
-    generator_.seedFromClock();
+    last_.seed = generator_.seedFromClock();
     // With more than 2^31 candidates only the first 2^31 positions can be drawn.
-    return candidates_.slotAt(generator_.next(1, candidates_.size()));
+    last_.position = generator_.next(1, candidates_.size());
+    return candidates_.slotAt(*last_.position);
 }
 
 std::int32_t PrizeDraw::spinTicks() {

@@ -14,6 +14,10 @@ inline constexpr std::int64_t kMaxSpinTicks = 130000;
 
 // Decides which slot wins: the prize table, the candidates, the draw marker and the
 // generator, over records that say the mode, the stored prize numbers and the counts.
+// The 1-based position a selection draws among `size` candidates with the generator seeded
+// with `seed`: what PrizeDraw::select drew, for replaying a logged win.
+std::int64_t drawnPosition(std::uint32_t seed, std::int64_t size);
+
 class PrizeDraw {
 public:
     PrizeDraw(DrawRecords& records, MillisecondClock& clock)
@@ -38,9 +42,11 @@ public:
     int select();
 
     // Whether the last selection was the marker's.
-    bool lastSelectionDesignated() const { return lastDesignated_; }
+    bool lastSelectionDesignated() const { return last_.designated; }
+    // How the last selection was drawn: the candidates' table, the seed and the position.
+    const DrawnWin& lastSelection() const { return last_; }
 
-    std::error_code recordWin(int slot) { return records_.recordWin(slot, lastDesignated_); }
+    std::error_code recordWin(int slot) { return records_.recordDrawnWin(slot, last_); }
 
     // Ticks a spin runs before it stops by itself.
     std::int32_t spinTicks();
@@ -52,8 +58,9 @@ private:
     DrawGenerator generator_;
     PrizeTable table_ = kDefaultPrizeTable;
     CandidateList candidates_;
+    PrizeTable candidatesTable_{};  // the table candidates_ was built from
     bool marker_ = false;
-    bool lastDesignated_ = false;
+    DrawnWin last_;
 };
 
 }  // namespace rotafor::draw

@@ -85,8 +85,11 @@ std::error_code lastError() {
 
 // What has to come before new lines: nothing for an empty file, a line end after a last
 // line that has none (a write cut off by a full disk, an editor), the mark and the header
-// for a new log. `gbk` tells the log's encoding.
-std::error_code inspectEnd(int fd, std::string& before, bool& gbk, const std::string& path) {
+// for a new log. `gbk` tells the log's encoding, `previous` the check value the next line
+// chains from.
+std::error_code inspectEnd(int fd, std::string& before, bool& gbk, std::string& previous,
+                           const std::string& path) {
+    previous = kChainStart;
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         return lastError();
@@ -107,6 +110,7 @@ std::error_code inspectEnd(int fd, std::string& before, bool& gbk, const std::st
     if (!content.empty() && content.back() != '\n') {
         before = "\r\n";
     }
+    previous = lastCheck(content);
     return {};
 }
 
@@ -321,7 +325,7 @@ std::optional<Entry> parseLine(std::string_view line) {
             }
             entry.position = position;
         }
-        if (!isCheckValue(fields[14])) {
+        if (!fields[14].empty() && !isCheckValue(fields[14])) {
             return std::nullopt;
         }
         entry.check = fields[14];
@@ -392,6 +396,42 @@ ParsedLog parseLog(std::string_view content) {
     return log;
 }
 
+std::string utf8Content(std::string_view content, bool* gbk) {
+    const bool bom = content.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+    const bool decoded = !bom && !isValidUtf8(content);
+    if (gbk != nullptr) {
+        *gbk = decoded;
+    }
+    if (bom) {
+        content.remove_prefix(kByteOrderMark.size());
+    }
+    return decoded ? text::gbkToUtf8(content) : std::string(content);
+}
+
+std::string lastCheck(std::string_view content) {
+    const bool bom = content.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+    const bool gbk = !bom && !isValidUtf8(content);
+    std::string_view rest = content;
+    while (!rest.empty()) {
+        if (rest.back() == '\n' || rest.back() == '\r') {
+            rest.remove_suffix(1);
+            continue;
+        }
+        const size_t lineEnd = rest.rfind('\n');
+        const size_t from = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
+        std::string_view line = rest.substr(from);
+        rest = rest.substr(0, from);
+        if (bom && from == 0) {
+            line.remove_prefix(kByteOrderMark.size());
+        }
+        const std::string decoded = gbk ? text::gbkToUtf8(line) : std::string(line);
+        if (const auto entry = parseLine(decoded)) {
+            return entry->check.empty() ? std::string(kChainStart) : entry->check;
+        }
+    }
+    return std::string(kChainStart);
+}
+
 std::vector<Entry> parse(std::string_view content) {
     return parseLog(content).entries;
 }
@@ -425,9 +465,12 @@ std::error_code append(const std::string& path, const std::vector<Entry>& entrie
     }
     std::string bytes;
     bool gbk = false;
-    error = inspectEnd(fd, bytes, gbk, path);
+    std::string previous;
+    error = inspectEnd(fd, bytes, gbk, previous, path);
     if (!error) {
-        for (const Entry& entry : entries) {
+        for (Entry entry : entries) {
+            chain(entry, previous);
+            previous = entry.check;
             const std::string line = formatLine(entry);
             bytes += gbk ? text::utf8ToGbk(line) : line;
         }

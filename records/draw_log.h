@@ -122,6 +122,11 @@ struct ParsedLog {
 // The entries of a log's content (UTF-8 with or without a byte order mark, or GBK).
 ParsedLog parseLog(std::string_view content);
 std::vector<Entry> parse(std::string_view content);
+// The log's content as UTF-8 without its byte order mark (a GBK log decoded; `gbk` says so).
+std::string utf8Content(std::string_view content, bool* gbk = nullptr);
+// The check value a line appended to the log `content` chains from: that of its last entry,
+// or the start of a chain when that entry has none or there is none.
+std::string lastCheck(std::string_view content);
 
 // Reads the log; a missing log is an empty one. Nothing is told to the ignored-file
 // listener: the caller tells what the log's state means.

@@ -194,6 +194,16 @@ std::optional<std::int64_t> LoggedDrawRecords::stockAfter(int slot, draw::DrawMo
 }
 
 std::error_code LoggedDrawRecords::recordWin(int slot, bool designated) {
+    draw::DrawnWin how;
+    how.designated = designated;
+    return recordWin(slot, how, false);
+}
+
+std::error_code LoggedDrawRecords::recordDrawnWin(int slot, const draw::DrawnWin& how) {
+    return recordWin(slot, how, true);
+}
+
+std::error_code LoggedDrawRecords::recordWin(int slot, const draw::DrawnWin& how, bool drawn) {
     if (slot < 1 || slot > draw::kSlotCount) {
         return std::make_error_code(std::errc::invalid_argument);
     }
@@ -210,9 +220,14 @@ std::error_code LoggedDrawRecords::recordWin(int slot, bool designated) {
                          slot,
                          mode,
                          stockAfter(slot, mode, count),
-                         designated,
+                         how.designated,
                          false};
     name(entry);
+    if (drawn) {
+        entry.table = how.table;
+        entry.seed = how.seed;
+        entry.position = how.position;
+    }
     const auto error = commit(state, entry, [&key](const StoredItems& now, auto& edits) {
         edits.push_back({std::string(key.section), std::string(key.name),
                          text::fromDouble(text::toNumber(now.value(key)) + 1)});
@@ -281,7 +296,7 @@ std::error_code LoggedDrawRecords::lastUndoable(std::optional<drawlog::Entry>& w
     return {};
 }
 
-std::error_code LoggedDrawRecords::clearResults() {
+std::error_code LoggedDrawRecords::clearResults(std::string_view reason) {
     State state;
     if (const auto error = readState(state)) {
         return error;
@@ -290,6 +305,7 @@ std::error_code LoggedDrawRecords::clearResults() {
     entry.kind = drawlog::Kind::Clear;
     entry.drawNumber = state.lastNumber;
     entry.time = drawlog::logTimeText(clock_.now());
+    entry.reason = std::string(reason);
     const auto error = commit(state, entry, [](const StoredItems&, auto& edits) {
         for (const Key& key : keys::kWinCounts) {
             edits.push_back({std::string(key.section), std::string(key.name), "0"});
@@ -300,6 +316,34 @@ std::error_code LoggedDrawRecords::clearResults() {
     }
     writeToLog(state, entry);
     return {};
+}
+
+std::error_code LoggedDrawRecords::logSettings(std::string_view reason) {
+    State state;
+    if (const auto error = readState(state)) {
+        return error;
+    }
+    drawlog::Entry entry;
+    entry.kind = drawlog::Kind::Settings;
+    entry.drawNumber = state.lastNumber;
+    entry.time = drawlog::logTimeText(clock_.now());
+    entry.mode = drawMode();
+    entry.table = storedTable();
+    entry.reason = std::string(reason);
+    if (const auto error = commit(state, entry, [](const StoredItems&, auto&) {})) {
+        return error;
+    }
+    writeToLog(state, entry);
+    return {};
+}
+
+draw::PrizeTable LoggedDrawRecords::storedTable() const {
+    draw::PrizeTable table{};
+    const auto stored = store_.prizeNumbers();
+    for (size_t i = 0; i < table.size(); ++i) {
+        table[i] = text::truncateToInt32(stored[i]);
+    }
+    return table;
 }
 
 LogReport LoggedDrawRecords::reconcile() {

@@ -58,6 +58,8 @@ public:
     // An error means the count did not change; a log that does not take the line is told
     // to the listener instead.
     std::error_code recordWin(int slot, bool designated) override;
+    // The same, the line keeping how the win was drawn (seed, table, position).
+    std::error_code recordDrawnWin(int slot, const draw::DrawnWin& how) override;
 
     // Takes back the last win since the last clearing not yet undone: its count goes down by
     // one (never below 0) and an undo line is logged. `undone` is the win taken back, empty
@@ -71,8 +73,14 @@ public:
     std::error_code lastUndoable(std::optional<drawlog::Entry>& win,
                                  FailedFile* failed = nullptr) const;
 
-    // "0" into every count, and a clearing line in the log.
-    std::error_code clearResults();
+    // "0" into every count, and a clearing line in the log with the operator's reason.
+    std::error_code clearResults(std::string_view reason = {});
+
+    // Logs a 设置 line: the draw mode and prize numbers now stored, and `reason` (what
+    // changed). Kept in the results file like every line while the log cannot take it.
+    std::error_code logSettings(std::string_view reason);
+    // The stored prize numbers as the draw takes them (whole numbers).
+    draw::PrizeTable storedTable() const;
 
     // For a new event, once its old log has been put aside: "0" into every count and nothing
     // kept for the old log (neither lines nor the last draw number), in one write; no line is
@@ -98,6 +106,7 @@ private:
     // Appends what the log lacks and then `entry`; tells the listener when it fails.
     void writeToLog(const State& state, const std::optional<drawlog::Entry>& entry);
     std::optional<std::int64_t> stockAfter(int slot, draw::DrawMode mode, double count) const;
+    std::error_code recordWin(int slot, const draw::DrawnWin& how, bool drawn);
     // The prize's name and value as they are now, or those of the win an undo takes back.
     void name(drawlog::Entry& entry, const drawlog::Entry* win = nullptr) const;
 

@@ -15,6 +15,7 @@ namespace {
 
 using drawlog::Entry;
 using drawlog::Kind;
+using testing::chainedLines;
 using testing::FixedWallClock;
 using testing::kBom;
 using testing::kHeaderLine;
@@ -112,7 +113,7 @@ TEST(DrawLogLine, badChainFieldsMakeTheLineUnreadable) {
         "1,t,3,数量,4,否,中奖,,,,,5,1/2/4/8/10/15/20/50/1,3,0123456789abcdef",
         "1,t,3,数量,4,否,中奖,,,,,5,1/2/4/8/10/15/20/50,0,0123456789abcdef",
         "1,t,3,数量,4,否,中奖,,,,,5,1/2/4/8/10/15/20/50,3,0123456789ABCDEF",
-        "1,t,3,数量,4,否,中奖,,,,,5,1/2/4/8/10/15/20/50,3,",
+        "1,t,3,数量,4,否,中奖,,,,,5,1/2/4/8/10/15/20/50,3,0123456789abcdeg",
         "1,t,,其它,,,设置,,,,奖项设置,,1/2/4/8/10/15/20/50,,0123456789abcdef",
     };
     EXPECT_TRUE(drawlog::parseLine(good));
@@ -175,16 +176,18 @@ TEST_F(LoggedRecords, eachWinAddsALineAndACount) {
     clock.time.second = 10;
     ASSERT_FALSE(records.recordWin(3, true));
     EXPECT_EQ(count(3), 2);
-    EXPECT_EQ(log(), kBom + kHeaderLine +
-                         "1,2026-05-01 14:03:09+08:00,3,数量,4,否,中奖,,第3号奖品,,\r\n" +
-                         "2,2026-05-01 14:03:10+08:00,3,数量,3,是,中奖,,第3号奖品,,\r\n");
+    EXPECT_EQ(log(),
+              kBom + kHeaderLine +
+                  chainedLines({"1,2026-05-01 14:03:09+08:00,3,数量,4,否,中奖,,第3号奖品,,",
+                                "2,2026-05-01 14:03:10+08:00,3,数量,3,是,中奖,,第3号奖品,,"}));
 }
 
 TEST_F(LoggedRecords, probabilityWinsHaveNoStock) {
     writeSettings("[zbt]\r\nlx=真\r\n");
     ASSERT_FALSE(records.addWin(6));
     EXPECT_EQ(log(),
-              kBom + kHeaderLine + "1,2026-05-01 14:03:09+08:00,6,概率,,否,中奖,,第6号奖品,,\r\n");
+              kBom + kHeaderLine +
+                  chainedLines({"1,2026-05-01 14:03:09+08:00,6,概率,,否,中奖,,第6号奖品,,"}));
 }
 
 TEST_F(LoggedRecords, theDrawMarkerIsLoggedThroughThePrizeDraw) {
@@ -204,6 +207,35 @@ TEST_F(LoggedRecords, theDrawMarkerIsLoggedThroughThePrizeDraw) {
     EXPECT_FALSE(entries[1].designated);
 }
 
+TEST_F(LoggedRecords, aDrawnWinIsLoggedSoThatItReplays) {
+    writeSettings("[zbt]\r\n一=0\r\n二=3\r\n三=2\r\n四=0\r\n五=0\r\n六=0\r\n七=0\r\n八=1\r\n");
+    testing::FixedClock ticks;
+    draw::PrizeDraw prizeDraw(records, ticks);
+    for (const std::uint32_t seed : {123456789u, 4294967295u, 0u}) {
+        ticks.value = seed;
+        ASSERT_GT(prizeDraw.buildCandidates(), 0);
+        const draw::PrizeTable table = prizeDraw.table();
+        const int slot = prizeDraw.select();
+        ASSERT_FALSE(prizeDraw.recordWin(slot));
+        const Entry win = drawlog::parse(log()).back();
+        EXPECT_EQ(win.slot, slot);
+        EXPECT_EQ(win.seed, seed);
+        EXPECT_EQ(win.table, table);
+        ASSERT_TRUE(win.position);
+        const draw::CandidateList candidates(*win.table);
+        EXPECT_EQ(draw::drawnPosition(*win.seed, candidates.size()), *win.position);
+        EXPECT_EQ(candidates.slotAt(*win.position), slot);
+    }
+    prizeDraw.armMarker();
+    prizeDraw.buildCandidates();
+    ASSERT_FALSE(prizeDraw.recordWin(prizeDraw.select()));
+    const Entry designated = drawlog::parse(log()).back();
+    EXPECT_TRUE(designated.designated);
+    EXPECT_FALSE(designated.seed);
+    EXPECT_FALSE(designated.position);
+    EXPECT_EQ(designated.table, prizeDraw.table());
+}
+
 TEST_F(LoggedRecords, undoTakesBackTheLastWinOnceAndLogsIt) {
     writeSettings("[zbt]\r\n二=5\r\n七=5\r\n");
     ASSERT_FALSE(records.recordWin(2, false));
@@ -220,11 +252,12 @@ TEST_F(LoggedRecords, undoTakesBackTheLastWinOnceAndLogsIt) {
     EXPECT_EQ(count(2), 0);
     ASSERT_FALSE(records.undoLastWin(undone));
     EXPECT_FALSE(undone);
-    EXPECT_EQ(log(), kBom + kHeaderLine +
-                         "1,2026-05-01 14:03:09+08:00,2,数量,4,否,中奖,,第2号奖品,,\r\n" +
-                         "2,2026-05-01 14:03:09+08:00,7,数量,4,否,中奖,,第7号奖品,,\r\n" +
-                         "2,2026-05-01 14:30:09+08:00,7,数量,5,否,撤销,,第7号奖品,,\r\n" +
-                         "1,2026-05-01 14:30:09+08:00,2,数量,5,否,撤销,,第2号奖品,,\r\n");
+    EXPECT_EQ(log(),
+              kBom + kHeaderLine +
+                  chainedLines({"1,2026-05-01 14:03:09+08:00,2,数量,4,否,中奖,,第2号奖品,,",
+                                "2,2026-05-01 14:03:09+08:00,7,数量,4,否,中奖,,第7号奖品,,",
+                                "2,2026-05-01 14:30:09+08:00,7,数量,5,否,撤销,,第7号奖品,,",
+                                "1,2026-05-01 14:30:09+08:00,2,数量,5,否,撤销,,第2号奖品,,"}));
     // The next win gets a number of its own.
     ASSERT_FALSE(records.recordWin(2, false));
     EXPECT_EQ(drawlog::parse(log()).back().drawNumber, 3);

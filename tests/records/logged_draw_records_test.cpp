@@ -17,6 +17,7 @@ namespace {
 
 using drawlog::Entry;
 using drawlog::Kind;
+using testing::chainedLines;
 using testing::FixedWallClock;
 using testing::kBom;
 using testing::kHeaderLine;
@@ -106,11 +107,12 @@ TEST_F(LoggedRecordsTest, aWinCountsWhenTheLogCannotTakeItsLineAndIsWrittenLater
     ASSERT_EQ(::rename(saved.c_str(), records.logPath().c_str()), 0);
     clock.time.minute = 12;
     EXPECT_FALSE(records.recordWin(3, false));
-    EXPECT_EQ(log(), kBom + kHeaderLine +
-                         "1,2026-05-01 14:03:09+08:00,1,数量,8,否,中奖,,第1号奖品,,\r\n" +
-                         "2,2026-05-01 14:10:09+08:00,2,数量,8,否,中奖,补记,第2号奖品,,\r\n" +
-                         "3,2026-05-01 14:11:09+08:00,2,数量,7,是,中奖,补记,第2号奖品,,\r\n" +
-                         "4,2026-05-01 14:12:09+08:00,3,数量,8,否,中奖,,第3号奖品,,\r\n");
+    EXPECT_EQ(log(),
+              kBom + kHeaderLine +
+                  chainedLines({"1,2026-05-01 14:03:09+08:00,1,数量,8,否,中奖,,第1号奖品,,",
+                                "2,2026-05-01 14:10:09+08:00,2,数量,8,否,中奖,补记,第2号奖品,,",
+                                "3,2026-05-01 14:11:09+08:00,2,数量,7,是,中奖,补记,第2号奖品,,",
+                                "4,2026-05-01 14:12:09+08:00,3,数量,8,否,中奖,,第3号奖品,,"}));
     expectLogAgreesWithCounts();
     EXPECT_EQ(told.size(), 1u);
 }
@@ -380,12 +382,13 @@ TEST_F(LoggedRecordsTest, aClearingIsALineAndUndoNeverCrossesIt) {
     EXPECT_EQ(undone->drawNumber, 3);
     ASSERT_FALSE(records.undoLastWin(undone));
     EXPECT_FALSE(undone);
-    EXPECT_EQ(log(), kBom + kHeaderLine +
-                         "1,2026-05-01 14:03:09+08:00,2,数量,8,否,中奖,,第2号奖品,,\r\n" +
-                         "2,2026-05-01 14:03:09+08:00,3,数量,8,否,中奖,,第3号奖品,,\r\n" +
-                         "2,2026-05-01 14:03:09+08:00,,,,,清空,,,,\r\n" +
-                         "3,2026-05-01 14:03:09+08:00,1,数量,8,否,中奖,,第1号奖品,,\r\n" +
-                         "3,2026-05-01 14:03:09+08:00,1,数量,9,否,撤销,,第1号奖品,,\r\n");
+    EXPECT_EQ(log(),
+              kBom + kHeaderLine +
+                  chainedLines({"1,2026-05-01 14:03:09+08:00,2,数量,8,否,中奖,,第2号奖品,,",
+                                "2,2026-05-01 14:03:09+08:00,3,数量,8,否,中奖,,第3号奖品,,",
+                                "2,2026-05-01 14:03:09+08:00,,,,,清空,,,,",
+                                "3,2026-05-01 14:03:09+08:00,1,数量,8,否,中奖,,第1号奖品,,",
+                                "3,2026-05-01 14:03:09+08:00,1,数量,9,否,撤销,,第1号奖品,,"}));
     expectLogAgreesWithCounts();
 }
 
@@ -398,11 +401,11 @@ TEST_F(LoggedRecordsTest, startUpMatchesTheLogToCountsItDoesNotHave) {
     const auto report = restart();
     EXPECT_EQ(report.linesWrittenLate, 3u);
     EXPECT_TRUE(report.slotsNotReconciled.empty());
-    EXPECT_EQ(log(), kBom + kHeaderLine + "1,t,2,数量,8,否,中奖,\r\n" +
-                         "2,t,3,数量,8,否,中奖,\r\n" +
-                         "3,2026-05-01 14:03:09+08:00,1,数量,,否,中奖,补记,第1号奖品,,\r\n" +
-                         "4,2026-05-01 14:03:09+08:00,1,数量,,否,中奖,补记,第1号奖品,,\r\n" +
-                         "1,2026-05-01 14:03:09+08:00,2,数量,,否,撤销,补记,第2号奖品,,\r\n");
+    EXPECT_EQ(log(),
+              kBom + kHeaderLine + "1,t,2,数量,8,否,中奖,\r\n" + "2,t,3,数量,8,否,中奖,\r\n" +
+                  chainedLines({"3,2026-05-01 14:03:09+08:00,1,数量,,否,中奖,补记,第1号奖品,,",
+                                "4,2026-05-01 14:03:09+08:00,1,数量,,否,中奖,补记,第1号奖品,,",
+                                "1,2026-05-01 14:03:09+08:00,2,数量,,否,撤销,补记,第2号奖品,,"}));
     expectLogAgreesWithCounts();
     // Nothing more the next time.
     EXPECT_FALSE(restart().worthTelling());
@@ -497,9 +500,10 @@ TEST_F(LoggedRecordsTest, aGbkLogGetsGbkLines) {
                                                  "1,t,3,数量,4,否,中奖\r\n"));
     ASSERT_FALSE(records.recordWin(2, false));
     EXPECT_EQ(log(),
-              text::utf8ToGbk("序号,时间,奖项,方式,剩余数量,指定结果,记录\r\n"
-                              "1,t,3,数量,4,否,中奖\r\n"
-                              "2,2026-05-01 14:03:09+08:00,2,数量,8,否,中奖,,第2号奖品,,\r\n"));
+              text::utf8ToGbk(
+                  "序号,时间,奖项,方式,剩余数量,指定结果,记录\r\n"
+                  "1,t,3,数量,4,否,中奖\r\n" +
+                  chainedLines({"2,2026-05-01 14:03:09+08:00,2,数量,8,否,中奖,,第2号奖品,,"})));
 }
 
 // ENOSPC and EIO at every write step of a win, an undo and a clearing: what the caller hears
