@@ -20,6 +20,8 @@
 namespace rotafor::drawlog {
 namespace {
 
+using text::isValidUtf8;
+
 constexpr std::string_view kQuantity = "数量";
 constexpr std::string_view kProbability = "概率";
 constexpr std::string_view kYes = "是";
@@ -106,7 +108,7 @@ std::error_code inspectEnd(int fd, std::string& before, bool& gbk, std::string& 
     if (const auto error = io::readRegularFileUntold(path, kFileLimit, content)) {
         return error;
     }
-    gbk = content.substr(0, kByteOrderMark.size()) != kByteOrderMark && !text::isValidUtf8(content);
+    gbk = content.substr(0, kByteOrderMark.size()) != kByteOrderMark && !isValidUtf8(content);
     if (!content.empty() && content.back() != '\n') {
         before = "\r\n";
     }
@@ -371,7 +373,7 @@ ParsedLog parseLog(std::string_view content) {
     std::string decoded;
     if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         content.remove_prefix(kByteOrderMark.size());
-    } else if (!text::isValidUtf8(content)) {
+    } else if (!isValidUtf8(content)) {
         decoded = text::gbkToUtf8(content);
         content = decoded;
         log.gbk = true;
