@@ -213,12 +213,22 @@ Import fromRows(const std::vector<SourceRow>& rows) {
         }
     }
 
+    // A line break or tab inside a cell (Alt+Enter in a spreadsheet) becomes a space, so that
+    // every person stays one line of the kept file.
     const auto cell = [](const SourceRow& row, std::size_t column) {
-        return column < row.cells.size() ? std::string(trimmed(row.cells[column])) : std::string();
+        if (column >= row.cells.size()) {
+            return std::string();
+        }
+        std::string text(trimmed(row.cells[column]));
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; },
+            ' ');
+        return text;
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const SourceRow& row = rows[i];
-        if (row.unreadable) {
+        if (row.unreadable ||
+            std::any_of(row.cells.begin(), row.cells.end(), hasControlCharacter)) {
             result.problems.push_back({ProblemKind::UnreadableRow, {row.number}, {}});
             continue;
         }
