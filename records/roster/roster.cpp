@@ -48,10 +48,11 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// A control character other than the tab and the line ends, which become spaces in a cell.
 bool hasControlCharacter(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return (byte < 0x20 && c != '\t') || byte == 0x7F;
+        return (byte < 0x20 && c != '\t' && c != '\r' && c != '\n') || byte == 0x7F;
     });
 }
 

@@ -327,10 +327,11 @@ TEST(RosterTest, handWrittenWorkbookParts) {
               "<row r=\"1\"><c r=\"B1\" t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c></row>"
               "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>2</v></c><c r=\"C3\"><v>1.001E3</v></c></row>"
               "<row><c r=\"B4\" t=\"e\"><v>#N/A</v></c><c r=\"C4\"><v>2.5</v></c></row>"
-              "<row r=\"5\"><c r=\"B5\" t=\"s\"><v>99</v></c></row>")}});
+              "<row r=\"5\"><c r=\"B5\" t=\"s\"><v>99</v></c></row>"
+              "<row r=\"6\"><c r=\"B6\" t=\"inlineStr\"><is><t>王&#10;五</t></is></c></row>")}});
     const Import import = importBytes(bytes, "x.xlsx");
     ASSERT_TRUE(import.ok()) << import.refusal;
-    EXPECT_EQ(import.people, people({{"欧阳明", "1001", ""}}));
+    EXPECT_EQ(import.people, people({{"欧阳明", "1001", ""}, {"王 五", "", ""}}));
     EXPECT_EQ(import.problems, (std::vector<Problem>{problem(ProblemKind::EmptyName, {4}),
                                                      problem(ProblemKind::UnreadableRow, {5})}))
         << describeAll(import.problems);
