@@ -17,7 +17,7 @@ namespace rotafor::roster {
 namespace {
 
 // No part of a workbook of 20,000 people comes near these.
-constexpr std::size_t kEntryLimit = std::size_t{256} << 20;
+constexpr std::size_t kEntryLimit = std::size_t{64} << 20;
 constexpr std::size_t kColumnLimit = 256;
 constexpr std::size_t kRowLimit = 200'000;
 constexpr std::size_t kMergeLimit = 100'000;
@@ -115,7 +115,7 @@ public:
             if (static_cast<std::size_t>(data.size()) + static_cast<std::size_t>(count) >
                 kEntryLimit) {
                 unzCloseCurrentFile(zip_);
-                refusal = "XLSX 文件太大：其中的 " + name + " 解压后超过 256 MB";
+                refusal = "XLSX 文件太大：其中的 " + name + " 解压后超过 64 MB";
                 return std::nullopt;
             }
             data.append(buffer, count);
