@@ -208,6 +208,16 @@ TEST(RosterTest, preparedRosterIsReadWithoutAnImport) {
     EXPECT_EQ(read.people, people({{"张三", "1", ""}, {"李四", "2", ""}}));
 }
 
+TEST(RosterTest, aFileThatCannotBeReadIsToldByItsError) {
+    TempDir dir;
+    EXPECT_EQ(importFile(dir.path()).readError, std::errc::is_a_directory);
+    EXPECT_EQ(importFile(dir.file("没有.xlsx")).readError, std::errc::no_such_file_or_directory);
+    testing::writeFile(dir.file("名单.txt"), "姓名\n张三\n");
+    const Import import = importFile(dir.file("名单.txt"));
+    EXPECT_TRUE(import.ok());
+    EXPECT_EQ(import.people, people({{"张三", "", ""}}));
+}
+
 // --- Workbooks ---
 
 // A workbook as a spreadsheet user makes one: a merged title, a header, numbers, formulas with
@@ -365,6 +375,10 @@ TEST(RosterTest, damagedWorkbooksAreRefusedInWords) {
          makeZip(dir, {{"xl/worksheets/sheet1.xml", sheet.substr(0, sheet.size() - 30)}}),
          "格式不对"},
         {"no sheet", makeZip(dir, {{"xl/workbook.xml", kBook}}), "没有工作表"},
+        {"a sheet that unpacks beyond 64 MB",
+         makeZip(dir,
+                 {{"xl/worksheets/sheet1.xml", sheet + std::string(std::size_t{65} << 20, ' ')}}),
+         "超过 64 MB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
