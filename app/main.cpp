@@ -8,6 +8,7 @@
 #include "app/program_setup.h"
 #include "app/simulate_command.h"
 #include "app/stage/stage_window.h"
+#include "app/verify_command.h"
 #include "build_config.h"
 #include "framework/dialogs/ignored_files.h"
 #include "framework/dialogs/message_box.h"
@@ -86,6 +87,16 @@ int main(int argc, char** argv) {
     const QString dataDirectory = runDirectory();
     const std::string dataDirectoryBytes = nativePath(dataDirectory).toStdString();
 
+    if (options.verifyLog) {
+        std::string found;
+        const int code = rotafor::verifyLogCommand(
+            dataDirectoryBytes,
+            options.verifyLog->isEmpty() ? std::string()
+                                         : nativePath(*options.verifyLog).toStdString(),
+            found);
+        std::fputs(found.c_str(), stdout);
+        return code;
+    }
     if (!options.exportLog.isEmpty()) {
         return rotafor::exportLogCommand(argc, argv, dataDirectoryBytes, options.exportLog);
     }

@@ -46,6 +46,11 @@ ProgramOptions parseProgramOptions(const QStringList& arguments) {
                     options.error = QStringLiteral("--export-log 后面要写一个文件名");
                 }
             }
+        } else if (argument == QLatin1String("--verify-log")) {
+            options.verifyLog = QString();
+            if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--"))) {
+                options.verifyLog = arguments[++i];
+            }
         } else if (argument == QLatin1String("--simulate")) {
             if (const auto count = value()) {
                 bool ok = false;

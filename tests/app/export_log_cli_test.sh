@@ -47,7 +47,7 @@ assert lines['B2'].value == datetime.datetime(2026, 5, 1, 14, 3, 9), lines['B2']
 assert lines['B3'].value == datetime.datetime(2026, 12, 13, 20, 15, 3), lines['B3'].value
 assert lines['I3'].value == '音箱, 蓝牙' and lines['K4'].value == '按错了', lines['I3'].value
 assert lines['J3'].value == 199, lines['J3'].value
-assert lines['L3'].value == '+08:00' and lines['L2'].value is None
+assert lines['P3'].value == '+08:00' and lines['P2'].value is None
 assert [c.value for c in totals[9]][5:7] == [1, 1], [c.value for c in totals[9]]
 PY
 

@@ -404,7 +404,7 @@ private slots:
             "assert lines['J2'].value == 399.5, lines['J2'].value\n"
             "assert lines['F3'].value == '是' and lines['G4'].value == '撤销', lines['G4'].value\n"
             "assert lines['K4'].value == '重复', lines['K4'].value\n"
-            "assert lines['L2'].value == '+08:00', lines['L2'].value\n"
+            "assert lines['P2'].value == '+08:00', lines['P2'].value\n"
             "assert lines.freeze_panes == 'A2', lines.freeze_panes\n"
             "assert lines.auto_filter.ref and lines.auto_filter.ref.startswith('A1:'), "
             "lines.auto_filter.ref\n"
