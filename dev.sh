@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
   libturbojpeg0-dev libjpeg62-turbo-dev zlib1g-dev libx11-dev libxcb1-dev libxlsxwriter-dev
+  libminizip-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-noto-cjk fonts-arphic-ukai fonts-wqy-microhei
   xvfb xauth xdotool imagemagick openbox x11-apps x11-utils

@@ -76,6 +76,27 @@ inline constexpr Key kExportFolder{kStageSection, "导出文件夹"};
 inline constexpr Key kShowWinnerName{kStageSection, "显示中奖名称"};
 // "真": Shift+Q arms no designated result (a fair-draw event); default off.
 inline constexpr Key kDesignatedDisabled{kStageSection, "禁用指定结果"};
+// What the stage draws: prizes on the wheel ("转盘", the default) or people from the roster
+// ("名单").
+inline constexpr Key kStageMode{kStageSection, "抽奖方式"};
+// Per prize, for a draw of people: how many winners a round draws, and whether people who
+// already won a prize may win this one too ("真").
+inline constexpr std::array<Key, draw::kSlotCount> kRoundSizes = {{{kStageSection, "每轮人数1"},
+                                                                   {kStageSection, "每轮人数2"},
+                                                                   {kStageSection, "每轮人数3"},
+                                                                   {kStageSection, "每轮人数4"},
+                                                                   {kStageSection, "每轮人数5"},
+                                                                   {kStageSection, "每轮人数6"},
+                                                                   {kStageSection, "每轮人数7"},
+                                                                   {kStageSection, "每轮人数8"}}};
+inline constexpr std::array<Key, draw::kSlotCount> kRepeatWins = {{{kStageSection, "可重复中奖1"},
+                                                                   {kStageSection, "可重复中奖2"},
+                                                                   {kStageSection, "可重复中奖3"},
+                                                                   {kStageSection, "可重复中奖4"},
+                                                                   {kStageSection, "可重复中奖5"},
+                                                                   {kStageSection, "可重复中奖6"},
+                                                                   {kStageSection, "可重复中奖7"},
+                                                                   {kStageSection, "可重复中奖8"}}};
 
 inline constexpr Key kMainTitleFont{kFontSection, "主标题字体"};
 inline constexpr Key kMainTitleFontSize{kFontSection, "主标题字体大小"};
@@ -100,6 +121,8 @@ inline constexpr std::string_view kWindow = "窗口";
 inline constexpr std::array<std::string_view, 5> kStyles = {"zp1", "zp2", "zp3", "zp4", "zp5"};
 // A title stored as one ideographic space (GBK A1 A1) is shown empty.
 inline constexpr std::string_view kEmptyTitleMarker = "\u3000";
+inline constexpr std::string_view kWheelStage = "转盘";
+inline constexpr std::string_view kRosterStage = "名单";
 }  // namespace values
 
 namespace defaults {
@@ -119,6 +142,11 @@ inline constexpr std::array<std::string_view, draw::kSlotCount> kPrizeNames = {
     "第5号奖品", "第6号奖品", "第7号奖品", "第8号奖品"};
 inline constexpr std::string_view kPrizeValue = "";  // no value
 inline constexpr bool kDesignatedDisabled = false;   // Shift+Q designates, as it always did
+inline constexpr std::string_view kStageMode = values::kWheelStage;
+// A round draws one person unless told otherwise, and never more than the stage shows at once.
+inline constexpr int kRoundSize = 1;
+inline constexpr int kMaxRoundSize = 50;
+inline constexpr bool kRepeatWins = false;
 }  // namespace defaults
 
 }  // namespace rotafor::settings

@@ -1,5 +1,7 @@
 #include "records/settings_store.h"
 
+#include <algorithm>
+
 #include "framework/profile/atomic_write.h"
 #include "framework/profile/profile_file.h"
 #include "framework/text/gbk.h"
@@ -282,6 +284,26 @@ bool SettingsStore::showsWinnerName() const {
     return read(keys::kShowWinnerName) == text::kTrue;
 }
 
+StageMode SettingsStore::stageMode() const {
+    return read(keys::kStageMode) == values::kRosterStage ? StageMode::Roster : StageMode::Wheel;
+}
+
+int SettingsStore::roundSize(int slot) const {
+    if (slot < 1 || slot > draw::kSlotCount) {
+        return defaults::kRoundSize;
+    }
+    const auto stored = integer(keys::kRoundSizes[static_cast<size_t>(slot - 1)]);
+    return std::clamp(stored.value_or(defaults::kRoundSize), defaults::kRoundSize,
+                      defaults::kMaxRoundSize);
+}
+
+bool SettingsStore::repeatWins(int slot) const {
+    if (slot < 1 || slot > draw::kSlotCount) {
+        return defaults::kRepeatWins;
+    }
+    return read(keys::kRepeatWins[static_cast<size_t>(slot - 1)]) == text::kTrue;
+}
+
 std::array<double, draw::kSlotCount> SettingsStore::winCounts() const {
     std::array<double, draw::kSlotCount> counts{};
     for (size_t i = 0; i < counts.size(); ++i) {
@@ -353,6 +375,22 @@ std::error_code SettingsStore::writePrizeDetails(
 
 std::error_code SettingsStore::writeDrawMode(draw::DrawMode mode) const {
     return write(keys::kDrawMode, text::fromTruth(mode == draw::DrawMode::Probability));
+}
+
+std::error_code SettingsStore::writeStageMode(StageMode mode) const {
+    return write(keys::kStageMode,
+                 mode == StageMode::Roster ? values::kRosterStage : values::kWheelStage);
+}
+
+std::error_code SettingsStore::writePeopleSettings(
+    const std::array<int, draw::kSlotCount>& roundSizes,
+    const std::array<bool, draw::kSlotCount>& repeatWins) const {
+    std::vector<KeyValue> items;
+    for (size_t i = 0; i < draw::kSlotCount; ++i) {
+        items.push_back({keys::kRoundSizes[i], text::fromInteger(roundSizes[i])});
+        items.push_back({keys::kRepeatWins[i], text::fromTruth(repeatWins[i])});
+    }
+    return writeTogether(items);
 }
 
 std::error_code SettingsStore::writeStoredPassword(std::string_view stored) const {

@@ -17,6 +17,7 @@ namespace rotafor::settings {
 
 enum class SizeMode { FullScreen, Window };
 enum class Title { Main, Sub };
+enum class StageMode { Wheel, Roster };
 
 // One key and the value an action writes into it.
 struct KeyValue {
@@ -114,6 +115,12 @@ public:
     bool showsWinnerName() const;
     // Whether Shift+Q is kept from designating the next result.
     bool designatedDisabled() const;
+    // The stage's mode: the roster only when "抽奖方式" says "名单".
+    StageMode stageMode() const;
+    // Slot 1..8, for a draw of people: the round size (a number below 1 or none: 1; above
+    // defaults::kMaxRoundSize: that) and whether earlier winners may win the prize again.
+    int roundSize(int slot) const;
+    bool repeatWins(int slot) const;
     std::array<double, draw::kSlotCount> winCounts() const;
 
     // --- Writers. Each returns why it failed; a writer of several keys writes all or none. ---
@@ -134,6 +141,10 @@ public:
         const std::array<std::string, draw::kSlotCount>& names,
         const std::array<std::string, draw::kSlotCount>& values) const;
     std::error_code writeDrawMode(draw::DrawMode mode) const;
+    std::error_code writeStageMode(StageMode mode) const;
+    // The round sizes and repeat switches of the eight prizes, in one replacement of the file.
+    std::error_code writePeopleSettings(const std::array<int, draw::kSlotCount>& roundSizes,
+                                        const std::array<bool, draw::kSlotCount>& repeatWins) const;
     std::error_code writeStoredPassword(std::string_view stored) const;
     // Drawn count of slot 1..8 plus one, written back as decimal text.
     std::error_code addWin(int slot) const;

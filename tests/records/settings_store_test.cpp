@@ -101,6 +101,15 @@ std::string mainTitle(const SettingsStore& s) {
 std::string menuTitle(const SettingsStore& s) {
     return s.titleForMenu(Title::Main);
 }
+std::string stageMode(const SettingsStore& s) {
+    return s.stageMode() == StageMode::Roster ? "roster" : "wheel";
+}
+std::string roundSize3(const SettingsStore& s) {
+    return std::to_string(s.roundSize(3));
+}
+std::string repeatWins5(const SettingsStore& s) {
+    return s.repeatWins(5) ? "repeat" : "once";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TextSetting,
@@ -126,8 +135,49 @@ INSTANTIATE_TEST_SUITE_P(
         TextSettingCase{"主标题", "\u3000", menuTitle, "\u3000"},
         // Only a missing key gives the menu's default; a present empty one stays empty.
         TextSettingCase{"主标题", "", menuTitle, ""},
-        TextSettingCase{"副标题", "x", menuTitle, "购物有奖活动"}),
+        TextSettingCase{"副标题", "x", menuTitle, "购物有奖活动"},
+        TextSettingCase{"抽奖方式", "名单", stageMode, "roster"},
+        TextSettingCase{"抽奖方式", "转盘", stageMode, "wheel"},
+        TextSettingCase{"抽奖方式", "", stageMode, "wheel"},
+        TextSettingCase{"抽奖方式", "名单抽奖", stageMode, "wheel"},
+        TextSettingCase{"每轮人数3", "10", roundSize3, "10"},
+        TextSettingCase{"每轮人数3", "", roundSize3, "1"},
+        TextSettingCase{"每轮人数3", "0", roundSize3, "1"},
+        TextSettingCase{"每轮人数3", "-4", roundSize3, "1"},
+        TextSettingCase{"每轮人数3", "3.9", roundSize3, "3"},
+        TextSettingCase{"每轮人数3", "１２", roundSize3, "12"},
+        TextSettingCase{"每轮人数3", "人", roundSize3, "1"},
+        TextSettingCase{"每轮人数3", "51", roundSize3, "50"},
+        TextSettingCase{"每轮人数3", "1e400", roundSize3, "50"},
+        TextSettingCase{"每轮人数4", "10", roundSize3, "1"},
+        TextSettingCase{"可重复中奖5", "真", repeatWins5, "repeat"},
+        TextSettingCase{"可重复中奖5", "假", repeatWins5, "once"},
+        TextSettingCase{"可重复中奖5", "1", repeatWins5, "once"},
+        TextSettingCase{"可重复中奖6", "真", repeatWins5, "once"}),
     [](const auto& param) { return "case" + std::to_string(param.index); });
+
+TEST_F(SettingsStoreTest, PeopleSettingsAreWrittenTogetherAndReadBack) {
+    EXPECT_EQ(settings.stageMode(), StageMode::Wheel);
+    for (int slot = 1; slot <= draw::kSlotCount; ++slot) {
+        EXPECT_EQ(settings.roundSize(slot), 1);
+        EXPECT_FALSE(settings.repeatWins(slot));
+    }
+    ASSERT_FALSE(settings.writeStageMode(StageMode::Roster));
+    ASSERT_FALSE(settings.writePeopleSettings(
+        {1, 2, 10, 1, 5, 1, 1, 50}, {false, false, false, true, false, false, false, true}));
+    EXPECT_EQ(settings.stageMode(), StageMode::Roster);
+    EXPECT_EQ(settings.read(keys::kStageMode), "名单");
+    const std::array<int, 8> sizes = {1, 2, 10, 1, 5, 1, 1, 50};
+    for (int slot = 1; slot <= draw::kSlotCount; ++slot) {
+        EXPECT_EQ(settings.roundSize(slot), sizes[static_cast<size_t>(slot - 1)]) << slot;
+        EXPECT_EQ(settings.repeatWins(slot), slot == 4 || slot == 8) << slot;
+    }
+    const std::string file = testing::readFile(settings.settingsPath());
+    EXPECT_NE(file.find(text::utf8ToGbk("每轮人数3=10\r\n")), std::string::npos);
+    EXPECT_NE(file.find(text::utf8ToGbk("可重复中奖4=真\r\n")), std::string::npos);
+    ASSERT_FALSE(settings.writeStageMode(StageMode::Wheel));
+    EXPECT_EQ(settings.read(keys::kStageMode), "转盘");
+}
 
 TEST_F(SettingsStoreTest, IntegersAreTruncatedAndEmptyMeansUnset) {
     store("外形框1左边", "512.9");
