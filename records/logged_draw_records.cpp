@@ -538,11 +538,19 @@ std::error_code LoggedDrawRecords::fullHistory(drawlog::ParsedLog& history, std:
     if (state.logError) {
         return state.logError;
     }
+    // What the records keep of the log is not the whole of it: an export reads it all.
+    drawlog::ParsedLog log;
+    if (const auto error = drawlog::readLog(logPath(), log)) {
+        if (failed != nullptr) {
+            *failed = {logPath(), true};
+        }
+        return error;
+    }
     if (keptLines != nullptr) {
         *keptLines = state.missing.size();
     }
-    history = std::move(state.log);
-    history.entries = std::move(state.history);
+    log.entries.insert(log.entries.end(), state.missing.begin(), state.missing.end());
+    history = std::move(log);
     return {};
 }
 

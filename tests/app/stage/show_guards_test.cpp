@@ -236,7 +236,9 @@ private slots:
             window.undoLastWin();
         } else if (action == QStringLiteral("清空中奖")) {
             ResultsWindow window(m_stage->settings(), m_stage->prizePictures(), m_stage.get(),
-                                 [this] { return m_stage->drawRecords().clearResults(); });
+                                 [this](const std::string& reason) {
+                                     return m_stage->drawRecords().clearResults(reason);
+                                 });
             window.findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
         } else {
             drawlog::SystemWallClock clock;
