@@ -130,6 +130,7 @@ std::error_code startNewEvent(settings::LoggedDrawRecords& records, const LocalT
                 ::rename(archivePath.c_str(), logPath.c_str());
             }
         }
+        bool oldEventBack = false;
         if (oldLog ? isOldLog(logPath) : !exists(logPath)) {
             const auto restored =
                 resultsExisted
@@ -138,15 +139,18 @@ std::error_code startNewEvent(settings::LoggedDrawRecords& records, const LocalT
                                       std::generic_category());
             if (!restored) {
                 ::unlink(freshPath.c_str());
+                oldEventBack = true;
             }
-        } else if (oldLog) {
-            // The new event stands half made: the old log is aside and is taken up again
-            // before the next action.
-            done.archivePath = archivePath;
-            done.logNotPutBack = true;
         }
         (void)io::syncFolder(directory);
-        return error;
+        if (oldEventBack) {
+            return error;
+        }
+        // The switch stands: the new event has begun, and its logs are put in place before
+        // the next action or at the next start.
+        done.archivePath = archivePath;
+        done.logError = error;
+        return {};
     }
     done.archivePath = archivePath;
     return {};

@@ -10,11 +10,10 @@
 // "中奖记录-YYYYMMDD-HHMMSS.csv", the win counts go back to 0 and a fresh log starts with a 接续
 // line that names the archive and chains from its last check value.
 //
-// The one write of the results file that clears the counts (and keeps the 接续 line until the
-// log has it) is the step that makes the new event: before it, a failure puts the old log
-// back by a rename (no disk space needed) and nothing changed; after it, the new event
-// stands, and a fresh log that could not be written waits like every line the log did not
-// take: the 接续 line is written with the next line or at the next start.
+// The fresh log is written beside the log first; then ONE write of the results file clears the
+// counts and names the switch, and that write is the step that makes the new event: before it,
+// a failure leaves the old event whole; after it, the new event stands, and the renames that
+// put its logs in place are completed before the next action or at the next start.
 namespace rotafor::drawlog {
 
 // "中奖记录-20261213-201503.csv"
@@ -22,10 +21,8 @@ std::string archiveFileName(const LocalTime& time);
 
 struct NewEvent {
     std::string archivePath;  // empty when there was no log to keep
-    // The new event failed and the old log could not be put back: it stands at archivePath
-    // (the counts did not change).
-    bool logNotPutBack = false;
-    // The new event stands but its fresh log could not be written yet (why: logError).
+    // The new event stands but its logs could not be put in place yet (why: logError): the
+    // old log becomes archivePath and the fresh one takes its place before the next action.
     std::error_code logError;
 };
 

@@ -23,11 +23,14 @@ void openNewEventGate(QWidget* stage, settings::LoggedDrawRecords& records,
     if (refusedWhileDrawing(action) || !askResultsPassword(store)) {
         return;
     }
-    // The report of the event that ends: offered first, while it is still the current one.
+    // The report of the event that ends: offered first, while it is still the current one. A
+    // stray Return cancels, like every question that changes the records.
     const int offer = services::messageBox(
         QStringLiteral("开始新活动之前，要先导出本次活动的中奖记录报告吗？\r\n"
                        "（以后也可以在“中奖记录”里选择以前的活动导出。）"),
-        services::MessageBoxStyle::YesNoCancel | services::MessageBoxStyle::IconQuestion, kCaption);
+        services::MessageBoxStyle::YesNoCancel | services::MessageBoxStyle::IconQuestion |
+            services::MessageBoxStyle::DefaultButton3,
+        kCaption);
     if (offer == services::MessageBoxButton::Cancel) {
         return;
     }
@@ -47,24 +50,17 @@ void openNewEventGate(QWidget* stage, settings::LoggedDrawRecords& records,
     }
     drawlog::NewEvent done;
     if (const auto error = drawlog::startNewEvent(records, clock.now(), done)) {
-        if (done.logNotPutBack) {
-            reportWriteFailure(
-                QStringLiteral("新活动未能开始，中奖次数没有改变；但原来的中奖记录未能放回原处，"
-                               "现在是：%1\r\n请先把它改名为“中奖记录.csv”，再抽奖或重新启动")
-                    .arg(services::displayPath(done.archivePath)),
-                error, services::displayPath(store.dataDirectory()));
-        } else {
-            reportWriteFailure(QStringLiteral("新活动未能开始，中奖记录和中奖次数都没有改变"),
-                               error, services::displayPath(store.dataDirectory()));
-        }
+        reportWriteFailure(QStringLiteral("新活动未能开始，中奖记录和中奖次数都没有改变"), error,
+                           services::displayPath(store.dataDirectory()));
         return;
     }
     QString text = QStringLiteral("新活动已开始，中奖次数已清零。\r\n");
     text += done.archivePath.empty() ? QStringLiteral("以前没有中奖记录。")
-                                     : QStringLiteral("原来的中奖记录已存为：") +
+                                     : (done.logError ? QStringLiteral("原来的中奖记录将存为：")
+                                                      : QStringLiteral("原来的中奖记录已存为：")) +
                                            services::displayPath(done.archivePath);
     if (done.logError) {
-        text += QStringLiteral("\r\n新的中奖记录暂时未能建立（%1），下一次抽奖时会再建立。")
+        text += QStringLiteral("\r\n新的中奖记录暂时未能放好（%1），下一次抽奖或启动时会完成。")
                     .arg(services::failureReason(done.logError));
     }
     services::messageBox(text,

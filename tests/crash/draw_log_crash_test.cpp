@@ -323,8 +323,12 @@ void aimAtNewEvent(const std::string& dir, const std::function<void()>& prepare,
             if (folder.at(archive) != oldLog) {
                 fail(context + ": the archive is not the old log as it was");
             }
-            if (!logEntries(dir).empty()) {
-                fail(context + ": the new log starts with lines: " + folder.at(logName));
+            // The new log holds its 接续 line, which names the archive, and nothing else.
+            const auto fresh = logEntries(dir);
+            if (fresh.size() != 1 || fresh[0].kind != rotafor::drawlog::Kind::Link ||
+                fresh[0].reason != archive) {
+                fail(context + ": the new log does not start with its 接续 line alone: " +
+                     folder.at(logName));
             }
             if (!rotafor::settings::StoredItems(folder.at("jieguo.a")).section("zjjl").empty()) {
                 fail(context + ": the new event keeps something of the old log in jieguo.a");

@@ -164,7 +164,7 @@ assert raw.startswith(b"\xef\xbb\xbf"), "no byte order mark"
 with open(path, newline="", encoding="utf-8-sig") as f:
     rows = list(csv.reader(f))
 assert rows[0] == ["序号", "时间", "奖项", "方式", "剩余数量", "指定结果", "记录", "补记",
-                   "奖品名称", "奖品价值", "原因"], rows[0]
+                   "奖品名称", "奖品价值", "原因", "种子", "奖项数量表", "位置", "校验"], rows[0]
 entries = rows[1:]
 assert len(entries) == len(won), f"{len(entries)} rows for {len(won)} wins"
 stock = {2: 1, 3: 50}

@@ -290,7 +290,9 @@ TEST_F(FinanceRecords, aNewEventArchivesALogOfAnySize) {
     ASSERT_EQ(late.size(), 1u) << archived.substr(big.size());
     EXPECT_EQ(late[0].drawNumber, 2);
     EXPECT_TRUE(late[0].late);
-    EXPECT_TRUE(entries().empty());
+    const auto fresh = entries();  // the new log holds its 接续 line alone
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].kind, drawlog::Kind::Link);
     EXPECT_EQ(store.winCounts()[0], 0.0);
     EXPECT_EQ(readFile(store.resultsPath()).find("W2"), std::string::npos);
 }

@@ -1,5 +1,7 @@
 #include "records/new_event.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "draw/prize_draw.h"
@@ -71,10 +73,11 @@ TEST_F(NewEventChain, theNewLogChainsFromTheArchive) {
     EXPECT_TRUE(holds(archive, false));
 }
 
-// The disk fills up once the counts are cleared: the fresh log and every later write fail.
-// The new event stands (nothing is put back that would need room), and the next start writes
-// the 接续 line, never an undo for a win of the old event.
-TEST_F(NewEventChain, aFreshLogThatCannotBeWrittenWaitsAndInventsNothing) {
+// The disk fills up once the counts are cleared: the renames and every later write fail.
+// The new event stands (nothing is put back that would need room), and the next start puts its
+// logs in place: the archive is the old log, the new log holds the 接续 line alone, never an
+// undo for a win of the old event.
+TEST_F(NewEventChain, aSwitchThatCannotFinishIsCompletedAtTheNextStart) {
     records.reconcile();  // what a start does; the results file is then up to date
     bool countsCleared = false;
     io::setWriteStepHook([&](io::WriteStep step, const std::string& path) {
@@ -88,35 +91,35 @@ TEST_F(NewEventChain, aFreshLogThatCannotBeWrittenWaitsAndInventsNothing) {
     EXPECT_FALSE(drawlog::startNewEvent(records, clock.time, done));
     io::setWriteStepHook(nullptr);
     EXPECT_EQ(done.logError, std::errc::no_space_on_device);
-    EXPECT_FALSE(done.logNotPutBack);
     EXPECT_EQ(done.archivePath, archive);
-    EXPECT_EQ(testing::readFile(archive), oldLog);
     EXPECT_EQ(store.winCounts(), (std::array<double, 8>{}));
 
     settings::LoggedDrawRecords restarted{store, clock};
     const auto report = restarted.reconcile();
+    EXPECT_FALSE(report.logError);
     EXPECT_TRUE(report.slotsNotReconciled.empty());
+    EXPECT_EQ(testing::readFile(archive), oldLog);
     const auto lines = entries();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines.front().kind, Kind::Link);
     EXPECT_TRUE(holds(records.logPath(), true));
+    EXPECT_TRUE(holds(archive, false));
 }
 
-// The counts cannot be cleared and the old log cannot be renamed back: told as it is.
-TEST_F(NewEventChain, aLogThatCannotBePutBackIsTold) {
+// The counts cannot be cleared: the old event goes on whole, and no fresh log is left behind.
+TEST_F(NewEventChain, aSwitchThatCannotBeWrittenLeavesTheOldEvent) {
     const std::string results = testing::readFile(store.resultsPath());
-    io::setWriteStepHook([&](io::WriteStep step, const std::string& path) {
-        const bool putBack = step == io::WriteStep::Rename && path == records.logPath();
-        const bool clearing = path.find("jieguo") != std::string::npos;
-        return putBack || clearing ? ENOSPC : 0;
+    io::setWriteStepHook([&](io::WriteStep, const std::string& path) {
+        return path.find("jieguo") != std::string::npos ? ENOSPC : 0;
     });
     drawlog::NewEvent done;
     EXPECT_TRUE(drawlog::startNewEvent(records, clock.time, done));
     io::setWriteStepHook(nullptr);
-    EXPECT_TRUE(done.logNotPutBack);
-    EXPECT_EQ(done.archivePath, archive);
-    EXPECT_EQ(testing::readFile(archive), oldLog);
+    EXPECT_TRUE(done.archivePath.empty());
+    EXPECT_EQ(testing::readFile(records.logPath()), oldLog);
     EXPECT_EQ(testing::readFile(store.resultsPath()), results);
+    EXPECT_FALSE(std::filesystem::exists(records.freshLogPath()));
+    EXPECT_FALSE(std::filesystem::exists(archive));
 }
 
 }  // namespace

@@ -56,9 +56,12 @@ private slots:
             DrawLogWindow window(stage.drawRecords());
             window.findChild<QPushButton*>(QStringLiteral("按钮_撤销"))->click();
         }
-        // It was asked, with 确定 and 取消, and the Return kept everything.
+        // It was asked, with 确定 and 取消 (新活动 first offers the report, with 取消 too), and the
+        // Return kept everything.
         QCOMPARE(boxes.requests().size(), 1);
-        QCOMPARE(boxes.requests()[0].flags & 0xF, int{services::MessageBoxStyle::OkCancel});
+        QCOMPARE(boxes.requests()[0].flags & 0xF,
+                 int{action == QStringLiteral("新活动") ? services::MessageBoxStyle::YesNoCancel
+                                                        : services::MessageBoxStyle::OkCancel});
         QCOMPARE(data.store().winCounts()[0], 1.0);
     }
 };
