@@ -23,7 +23,7 @@ public:
         const auto s = nanoseconds.find(slow);
         const auto f = nanoseconds.find(fast);
         if (s != nanoseconds.end() && f != nanoseconds.end() && f->second > 0) {
-            std::printf("ratio %s / %s = %.3f\n", slow.c_str(), fast.c_str(),
+            std::printf("cpu ratio %s / %s = %.3f\n", slow.c_str(), fast.c_str(),
                         s->second / f->second);
         }
     }
