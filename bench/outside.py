@@ -180,8 +180,9 @@ def stop_process(process):
     time.sleep(0.5)
 
 
-def first_paint(command, watcher, env):
-    """Time, CPU and peak memory at the first drawing that reaches the server."""
+def first_paint(command, watcher, env, settle=0.0):
+    """Time, CPU and peak memory at the first drawing that reaches the server; the program
+    then runs `settle` seconds more before it is ended."""
     watch = DamageWatch(watcher, env, 60)
     try:
         launched = time.monotonic()
@@ -190,6 +191,7 @@ def first_paint(command, watcher, env):
         painted = watch.wait_first_after(launched, 30)
         cpu = cpu_seconds(process.pid)
         rss = peak_rss_mib(process.pid)
+        time.sleep(settle)
         stop_process(process)
     finally:
         watch.stop()
@@ -198,8 +200,20 @@ def first_paint(command, watcher, env):
     return (painted - launched) * 1000.0, cpu * 1000.0, rss
 
 
-def instructions_to_first_paint(command, watcher, env, work, name):
-    """callgrind's instruction count (all threads) when the first drawing reached the server."""
+def instructions_to_first_paint(command, watcher, env, work, name, attempts=3):
+    """callgrind's instruction count (all threads) when the first drawing reached the server.
+    A drawing left over from the program before (the server repainting what its window covered)
+    can arrive late on a busy machine and end the run before callgrind has started the program;
+    such a run writes no counts and is made again."""
+    for attempt in range(attempts):
+        count = instructions_once(command, watcher, env, work, "%s.%d" % (name, attempt))
+        if count is not None:
+            return count
+        time.sleep(2.0)
+    raise RuntimeError("callgrind wrote no counts in %d runs: %s" % (attempts, " ".join(command)))
+
+
+def instructions_once(command, watcher, env, work, name):
     out = os.path.join(work, "callgrind.%s" % name)
     watch = DamageWatch(watcher, env, 600)
     try:
@@ -216,6 +230,8 @@ def instructions_to_first_paint(command, watcher, env, work, name):
         watch.stop()
     if painted is None:
         raise RuntimeError("no drawing under callgrind: " + " ".join(command))
+    if not os.path.exists(out):
+        return None
     with open(out) as f:
         for line in f:
             if line.startswith("summary:") or line.startswith("totals:"):
@@ -352,13 +368,26 @@ def main():
                     print("start-up %-7s / floor: first paint %.2f  CPU %.2f  peak RSS %.2f"
                           % (name, f[0] / b[0], f[1] / b[1], f[2] / b[2]))
             if "callgrind" not in skip and not args.smoke:
-                counts = {}
-                for name, command in kinds:
-                    counts[name] = instructions_to_first_paint(command, watcher, env, work, name)
-                    print("instructions to first paint %-7s %8.1f M" % (name, counts[name] / 1e6))
-                for name in builds:
-                    print("instructions to first paint %-7s / floor: %.2f (goal <= 1.5)"
-                          % (name, counts[name] / counts["floor"]))
+                # Cold: a user folder of its own, as on the first start ever (the program
+                # decodes its built-in pictures and keeps them). Warm: the user folder of the
+                # runs above, after one start to fill it, as on every later start.
+                for cache in ("cold", "warm"):
+                    counts = {}
+                    for name, command in kinds:
+                        if cache == "cold":
+                            run_env = environment(server.display,
+                                                  tempfile.mkdtemp(prefix="home.", dir=work))
+                        else:
+                            run_env = env
+                            # Long enough for what it keeps for later starts to be written.
+                            first_paint(command, watcher, env, settle=3.0)
+                        counts[name] = instructions_to_first_paint(command, watcher, run_env,
+                                                                   work, cache + "." + name)
+                        print("instructions to first paint %-7s %s %8.1f M"
+                              % (name, cache, counts[name] / 1e6))
+                    for name in builds:
+                        print("instructions to first paint %-7s %s / floor: %.2f (goal <= 1.5)"
+                              % (name, cache, counts[name] / counts["floor"]))
         finally:
             server.stop()
 

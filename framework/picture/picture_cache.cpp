@@ -14,6 +14,9 @@ namespace {
 // Shown sizes kept per picture: the ring, the winner and a resize or two.
 constexpr qsizetype kShownPerPicture = 4;
 
+// How long a picture keeps the size it is shown at before that is written to the disk.
+constexpr int kShownSettleMs = 1000;
+
 // Background decodes run one after the other: a photo's file bytes and decoder buffers are in
 // memory one at a time, and the CPU they take is the same.
 QThreadPool& decodingThread() {
@@ -27,11 +30,26 @@ QThreadPool& decodingThread() {
 
 // Decodes at a size that covers `need` (the picture's own size when need is invalid), then
 // shrinks what the decoder's scaling left larger than needed. A picture kept on disk for the
-// same file and size is taken instead, and a new decode is kept there.
-PictureCache::Decoded decode(const PictureSource& source, QSize need,
+// same file and size is taken instead, and a new decode is kept there. When the disk keeps
+// the decode for `need` already scaled to `shown`, the size it is to be shown at, that is
+// taken alone: a later start shows it without decoding or scaling.
+PictureCache::Decoded decode(const PictureSource& source, QSize need, QSize shown,
                              const std::shared_ptr<const PictureDiskCache>& disk) {
     PictureCache::Decoded decoded;
     decoded.source = source;
+    decoded.need = need;
+    if (disk && shown.isValid()) {
+        // A picture decoded whole is the same whatever it was decoded for.
+        for (const QSize decodedFor : {need, QSize()}) {
+            if (std::optional<PictureDiskCache::Kept> kept =
+                    disk->load(source, decodedFor, shown)) {
+                decoded.image = std::move(kept->image);
+                decoded.fromDisk = true;
+                decoded.shownOnly = true;
+                return decoded;
+            }
+        }
+    }
     if (disk) {
         if (std::optional<PictureDiskCache::Kept> kept = disk->load(source, need)) {
             decoded.image = std::move(kept->image);
@@ -74,10 +92,17 @@ bool PictureCache::Decoded::serves(QSize size) const {
     if (failed || complete) {
         return true;
     }
+    if (shownOnly) {
+        return size == image.size();
+    }
     return size.isValid() && image.width() >= size.width() && image.height() >= size.height();
 }
 
-PictureCache::PictureCache(qsizetype capacity) : m_capacity(qMax<qsizetype>(1, capacity)) {}
+PictureCache::PictureCache(qsizetype capacity) : m_capacity(qMax<qsizetype>(1, capacity)) {
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kShownSettleMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &PictureCache::saveShown);
+}
 
 PictureCache::~PictureCache() = default;
 
@@ -133,10 +158,39 @@ QImage PictureCache::shownAt(qsizetype index, QSize size) {
     }
     entry.shown.prepend(
         {size, entry.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)});
+    keepShownOnDisk(entry, size);
     if (entry.shown.size() > kShownPerPicture) {
         entry.shown.removeLast();
     }
     return entry.shown.constFirst().image;
+}
+
+void PictureCache::keepShownOnDisk(const Decoded& entry, QSize size) {
+    // Smooth scaling costs more than reading the result back (a wheel at 1080p: about 40 M
+    // instructions against 3 M), so later starts take what was shown from the disk. It is
+    // written in the background once the sizes have settled: a window being resized would
+    // otherwise write every size it passes through.
+    if (!m_disk || !entry.source.isFile()) {
+        return;
+    }
+    for (qsizetype i = 0; i < m_unsaved.size(); ++i) {
+        if (m_unsaved.at(i).source == entry.source) {
+            m_unsaved.removeAt(i);
+            break;
+        }
+    }
+    m_unsaved.append({entry.source, entry.complete ? QSize() : entry.need, size,
+                      entry.shown.constFirst().image});
+    m_saveTimer.start();
+}
+
+void PictureCache::saveShown() {
+    for (const ShownToSave& item : std::as_const(m_unsaved)) {
+        decodingThread().start([disk = m_disk, item] {
+            disk->save(item.source, item.need, {item.image, false}, item.size);
+        });
+    }
+    m_unsaved.clear();
 }
 
 void PictureCache::store(Decoded decoded) {
@@ -168,7 +222,7 @@ QImage PictureCache::picture(const PictureSource& source, QSize size) {
     if (known >= 0 && m_entries.at(known).serves(size)) {
         return shownAt(known, size);
     }
-    store(decode(source, decodeSizeFor(size), m_disk));
+    store(decode(source, decodeSizeFor(size), size, m_disk));
     return shownAt(0, size);
 }
 
@@ -202,11 +256,12 @@ std::optional<QImage> PictureCache::pictureWhenReady(const PictureSource& source
         watcher->deleteLater();
         emit pictureReady();
     });
-    watcher->setFuture(QtConcurrent::run(&decodingThread(), decode, source, need, m_disk));
+    watcher->setFuture(QtConcurrent::run(&decodingThread(), decode, source, need, size, m_disk));
     return std::nullopt;
 }
 
 void PictureCache::keepDecodedOnDisk(const QString& directory) {
+    m_unsaved.clear();
     m_disk = directory.isEmpty() ? nullptr : std::make_shared<const PictureDiskCache>(directory);
 }
 

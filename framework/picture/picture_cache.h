@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QSize>
+#include <QTimer>
 
 #include "framework/picture/picture_source.h"
 
@@ -21,8 +22,9 @@ class PictureDiskCache;
 // A picture file is matched by its path and identity and read only to be decoded (on the
 // worker thread for a background decode); its bytes are not kept. Bytes held in memory are
 // matched by content, and bytes that share one buffer without looking at the content. Least
-// recently used pictures go first. Use it from the GUI thread; decodes asked for in the
-// background run on Qt Concurrent's thread pool.
+// recently used pictures go first. With a folder on disk, decodes and the shown sizes scaled
+// from them are kept there for later starts. Use it from the GUI thread; decodes asked for in
+// the background run on a worker thread.
 class PictureCache : public QObject {
     Q_OBJECT
 
@@ -75,11 +77,19 @@ signals:
 
 private:
     struct Pending;
+    struct ShownToSave {
+        PictureSource source;
+        QSize need;
+        QSize size;
+        QImage image;
+    };
 
     qsizetype find(const PictureSource& source) const;
     QSize decodeSizeFor(QSize size) const;
     QImage shownAt(qsizetype index, QSize size);
     void store(Decoded decoded);
+    void keepShownOnDisk(const Decoded& entry, QSize size);
+    void saveShown();
 
     qsizetype m_capacity;
     QSize m_keepAtLeast;
@@ -88,6 +98,8 @@ private:
     int m_decodeCount = 0;
     int m_diskLoadCount = 0;
     std::shared_ptr<const PictureDiskCache> m_disk;
+    QList<ShownToSave> m_unsaved;  // shown sizes to write once they have settled
+    QTimer m_saveTimer;
 };
 
 // A picture decoded once and the sizes shown from it.
@@ -97,11 +109,13 @@ struct PictureCache::Decoded {
         QImage image;
     };
     PictureSource source;
+    QSize need;  // the size it was decoded for
     QImage image;
     bool failed = false;
     bool complete = false;  // in its own size: serves every shown size
     bool fromDisk = false;
-    QList<Shown> shown;  // most recently used first
+    bool shownOnly = false;  // a shown size kept on disk, not the decode: serves only that size
+    QList<Shown> shown;      // most recently used first
 
     bool serves(QSize size) const;
 };

@@ -136,15 +136,19 @@ struct OpenKept {
 PictureDiskCache::PictureDiskCache(QString directory, std::uint64_t bound)
     : m_directory(std::move(directory)), m_bound(bound) {}
 
-QString PictureDiskCache::fileFor(const PictureSource& source, QSize need) {
-    const QByteArray key = source.path().toUtf8() + '\n' + QByteArray::number(need.width()) + 'x' +
-                           QByteArray::number(need.height());
+QString PictureDiskCache::fileFor(const PictureSource& source, QSize need, QSize shown) {
+    QByteArray key = source.path().toUtf8() + '\n' + QByteArray::number(need.width()) + 'x' +
+                     QByteArray::number(need.height());
+    if (shown.isValid()) {
+        key += " shown " + QByteArray::number(shown.width()) + 'x' +
+               QByteArray::number(shown.height());
+    }
     return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()) +
            kEnding;
 }
 
 std::optional<PictureDiskCache::Kept> PictureDiskCache::load(const PictureSource& source,
-                                                             QSize need) const {
+                                                             QSize need, QSize shown) const {
     if (!cacheable(source)) {
         return std::nullopt;
     }
@@ -152,12 +156,12 @@ std::optional<PictureDiskCache::Kept> PictureDiskCache::load(const PictureSource
     if (!folder.isOpen()) {
         return std::nullopt;
     }
-    OpenKept opened(folder.openFile(fileFor(source, need).toStdString(), m_bound));
+    OpenKept opened(folder.openFile(fileFor(source, need, shown).toStdString(), m_bound));
     QFile& file = opened.file;
     Header header;
     QByteArray headerBytes;
     if (!file.isOpen() || !readHeader(file, header, headerBytes) ||
-        !header.sameKey(keyOf(source, need))) {
+        !header.sameKey(keyOf(source, need)) || (shown.isValid() && header.image != shown)) {
         return std::nullopt;
     }
     // Sizes are checked against the file before any memory is taken for them.
@@ -181,7 +185,8 @@ std::optional<PictureDiskCache::Kept> PictureDiskCache::load(const PictureSource
     return kept;
 }
 
-void PictureDiskCache::save(const PictureSource& source, QSize need, const Kept& kept) const {
+void PictureDiskCache::save(const PictureSource& source, QSize need, const Kept& kept,
+                            QSize shown) const {
     if (!cacheable(source) || kept.image.isNull() || !storable(kept.image.format())) {
         return;
     }
@@ -197,7 +202,7 @@ void PictureDiskCache::save(const PictureSource& source, QSize need, const Kept&
     }
     const io::OwnFolder folder = io::OwnFolder::open(m_directory.toStdString(), true);
     std::optional<io::OwnFolder::NewFile> file =
-        folder.isOpen() ? folder.create(fileFor(source, need).toStdString()) : std::nullopt;
+        folder.isOpen() ? folder.create(fileFor(source, need, shown).toStdString()) : std::nullopt;
     if (!file) {
         return;
     }

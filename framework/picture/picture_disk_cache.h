@@ -33,14 +33,16 @@ public:
         bool complete = false;  // in the file's own size
     };
 
-    // The picture kept for the source (a picture file as it was when taken) decoded for `need`.
-    std::optional<Kept> load(const PictureSource& source, QSize need) const;
+    // The picture kept for the source (a picture file as it was when taken) decoded for `need`,
+    // or, with a valid `shown` size, that decode as it was scaled to be shown at that size.
+    std::optional<Kept> load(const PictureSource& source, QSize need, QSize shown = {}) const;
     // Keeps the picture; failures to write are ignored (the picture is decoded next time).
-    void save(const PictureSource& source, QSize need, const Kept& kept) const;
+    void save(const PictureSource& source, QSize need, const Kept& kept, QSize shown = {}) const;
 
     const QString& directory() const { return m_directory; }
-    // The name of the file in the folder that keeps the picture of this source for `need`.
-    static QString fileFor(const PictureSource& source, QSize need);
+    // The name of the file in the folder that keeps the picture of this source for `need`
+    // (and `shown`).
+    static QString fileFor(const PictureSource& source, QSize need, QSize shown = {});
 
 private:
     void trim() const;

@@ -164,6 +164,65 @@ private slots:
         }
     }
 
+    // A later start shows a picture at a size it was shown at before without decoding or
+    // scaling it again: the shown size is kept too, and only the size a resize settled at.
+    void aShownSizeIsKeptOnceItHasSettled_data() {
+        QTest::addColumn<QSize>("keepAtLeast");
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<QList<QSize>>("passing");
+        QTest::addColumn<bool>("decodedWhole");
+        // Decoded for the winner's box, shown in the ring.
+        QTest::newRow("smaller than the decode")
+            << QSize(700, 700) << QSize(420, 420) << QList<QSize>{{300, 300}, {360, 360}} << false;
+        // The decoder's scales give the whole picture, which is then scaled to the box.
+        QTest::newRow("decoded for the shown size")
+            << QSize() << QSize(854, 854) << QList<QSize>{{880, 880}} << true;
+    }
+    void aShownSizeIsKeptOnceItHasSettled() {
+        QFETCH(QSize, keepAtLeast);
+        QFETCH(QSize, shown);
+        QFETCH(QList<QSize>, passing);
+        QFETCH(bool, decodedWhole);
+        QVERIFY(writeFile(photoPath(), encode(photoLike({914, 914}), "JPG")));
+        const PictureSource source = PictureSource::file(photoPath());
+        const QSize need = shown.expandedTo(keepAtLeast.isValid() ? keepAtLeast : QSize(0, 0));
+        const QSize keptFor = decodedWhole ? QSize() : need;
+        QImage shownFirst;
+        {
+            PictureCache firstRun;
+            firstRun.keepDecodedOnDisk(m_cacheFolder->path());
+            firstRun.keepLargeEnoughFor(keepAtLeast);
+            for (const QSize size : passing) {
+                firstRun.picture(source, size);
+            }
+            shownFirst = firstRun.picture(source, shown);
+            QTRY_VERIFY(QFile::exists(
+                m_cacheFolder->filePath(PictureDiskCache::fileFor(source, keptFor, shown))));
+            QTest::qWait(200);  // the background write has renamed its file into place
+        }
+        for (const QSize size : passing) {
+            QVERIFY(!QFile::exists(
+                m_cacheFolder->filePath(PictureDiskCache::fileFor(source, keptFor, size))));
+        }
+        // Without the decode on the disk, only the shown size can serve the next start.
+        QFile::remove(m_cacheFolder->filePath(PictureDiskCache::fileFor(source, need)));
+
+        PictureCache nextRun;
+        nextRun.keepDecodedOnDisk(m_cacheFolder->path());
+        nextRun.keepLargeEnoughFor(keepAtLeast);
+        QCOMPARE(nextRun.picture(source, shown), shownFirst);
+        QCOMPARE(nextRun.decodeCount(), 0);
+        QCOMPARE(nextRun.diskLoadCount(), 1);
+
+        // Any other size is scaled from a decode, as on a first start.
+        PictureCache coldRun;
+        coldRun.keepLargeEnoughFor(keepAtLeast);
+        const QSize larger = need + QSize(16, 16);
+        QCOMPARE(nextRun.picture(source, larger), coldRun.picture(source, larger));
+        QCOMPARE(nextRun.decodeCount(), 1);
+        QCOMPARE(nextRun.picture(source, {200, 200}), coldRun.picture(source, {200, 200}));
+    }
+
     void aFilePictureHoldsNoBytes() {
         const QByteArray bytes = flatJpeg(Qt::blue);
         QVERIFY(writeFile(photoPath(), bytes));
