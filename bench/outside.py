@@ -125,6 +125,19 @@ class DamageWatch:
             time.sleep(0.001)
         return None
 
+    def wait_quiet(self, quiet=0.5, limit=15.0):
+        """Waits until nothing has been drawn for `quiet` seconds: the server's repaint of
+        what an ended program covered can come late on a busy machine, and must not count
+        as the next program's first drawing."""
+        start = time.monotonic()
+        while time.monotonic() - start < limit:
+            with self.lock:
+                last = self.events[-1][0] if self.events else None
+            now = time.monotonic()
+            if (last is None or now - last >= quiet) and now - start >= quiet:
+                return
+            time.sleep(0.05)
+
     def stop(self):
         self.process.terminate()
         self.process.wait()
@@ -185,6 +198,7 @@ def first_paint(command, watcher, env, settle=0.0):
     then runs `settle` seconds more before it is ended."""
     watch = DamageWatch(watcher, env, 60)
     try:
+        watch.wait_quiet()
         launched = time.monotonic()
         process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
@@ -217,6 +231,7 @@ def instructions_once(command, watcher, env, work, name):
     out = os.path.join(work, "callgrind.%s" % name)
     watch = DamageWatch(watcher, env, 600)
     try:
+        watch.wait_quiet()
         launched = time.monotonic()
         process = subprocess.Popen(["valgrind", "--tool=callgrind", "--dump-instr=no",
                                     "--callgrind-out-file=" + out] + command, env=env,
