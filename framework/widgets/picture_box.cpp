@@ -181,7 +181,11 @@ void PictureBox::paintEvent(QPaintEvent* /*event*/) {
         m_outlineLayer.paint(painter, *this, [this](QPainter& p) { paintOutlined(p); });
         return;
     }
-    if (m_backgroundColor.isValid()) {
+    // An opaque picture over the whole area hides the background: the winner's box would
+    // otherwise fill it on every spin tick only to cover it again.
+    const bool covered =
+        !m_shown.isNull() && !m_shown.hasAlphaChannel() && m_shownRect.contains(area);
+    if (m_backgroundColor.isValid() && !covered) {
         painter.fillRect(area, m_backgroundColor);
     }
     if (!m_shown.isNull()) {
