@@ -235,16 +235,11 @@ std::error_code PeopleNight::redrawAbsent(std::int64_t round, std::int64_t seat,
             ledger.add(lines.back());
             drawn.absent = seatOf(*absent);
 
-            std::vector<std::size_t> seated;
-            const auto others = ledger.seats(round);
-            for (std::size_t k = 0; k < roster_.size(); ++k) {
-                const std::string id = identity(roster_[k]);
-                for (const PeopleLine& other : others) {
-                    if (identity(other.people.person) == id) {
-                        seated.push_back(k);
-                    }
-                }
+            std::vector<Person> others;
+            for (const PeopleLine& other : ledger.seats(round)) {
+                others.push_back(other.people.person);
             }
+            const std::vector<std::size_t> seated = positionsOf(roster_, others);
             const auto standing = standings(roster_, ledger.winners(), ledger.forfeited(slot));
             drawn.seed = seeds_.now();
             const std::size_t taken =

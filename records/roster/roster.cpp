@@ -152,7 +152,8 @@ std::vector<SourceRow> textRows(std::string_view bytes) {
         const bool readable = encoding == Encoding::Gbk
                                   ? line.find(kReplacement) == std::string::npos
                                   : text::isValidUtf8(line);
-        if (!readable || hasControlCharacter(line) || !csv::split(line, separator, row.cells, isBlank)) {
+        if (!readable || hasControlCharacter(line) ||
+            !csv::split(line, separator, row.cells, isBlank)) {
             row.cells.clear();
             row.unreadable = true;
         }

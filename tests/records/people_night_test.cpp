@@ -101,7 +101,8 @@ protected:
     }
 
     drawlog::Verification verify() const {
-        return drawlog::verifyLog(log(), store.winCounts());
+        const ReplayRoster roster{readRoster(dir.path()).people, rosterDigest(people)};
+        return drawlog::verifyLog(log(), store.winCounts(), &roster);
     }
 
     // The people holding a win, as the log says: nobody twice (no prize here may go to an
@@ -140,7 +141,7 @@ TEST_F(PeopleNightTest, aNightOfRoundsNeverGivesAPersonTwoWinsAndReplays) {
         EXPECT_EQ(rounds.back().round, i + 1);
     }
     EXPECT_EQ(count(3), 80);
-    EXPECT_EQ(night.stage().currentSlot, 2);
+    EXPECT_EQ(night.stage().currentSlot, 1);
 
     // Round 4's third seat and round 10's first seat are not in the hall.
     RedrawOutcome redraw;
@@ -148,12 +149,11 @@ TEST_F(PeopleNightTest, aNightOfRoundsNeverGivesAPersonTwoWinsAndReplays) {
     EXPECT_EQ(redraw.absent, rounds[3].winners[2]);
     ASSERT_TRUE(redraw.redrawn);
     EXPECT_EQ(redraw.redrawn->seat, 3);
+    EXPECT_EQ(night.roundWinners(4)[2], *redraw.redrawn);
     const Person absentOne = redraw.absent.person;
     ASSERT_FALSE(night.redrawAbsent(10, 1, redraw));
     ASSERT_TRUE(redraw.redrawn);
     EXPECT_EQ(count(3), 80);
-    EXPECT_EQ(night.roundWinners(4)[2].person, redraw.redrawn ? night.roundWinners(4)[2].person
-                                                              : Person{});
 
     for (int i = 0; i < 5; ++i) {
         rounds.push_back(round(2));
@@ -182,6 +182,8 @@ TEST_F(PeopleNightTest, aNightOfRoundsNeverGivesAPersonTwoWinsAndReplays) {
 
     const auto verification = verify();
     EXPECT_TRUE(verification.holds()) << drawlog::verificationText(verification);
+    EXPECT_EQ(verification.peopleReplayed, 80u + 2 + 15 + 3 + 1);
+    EXPECT_TRUE(verification.rosterNotHere.empty());
 }
 
 }  // namespace
