@@ -121,7 +121,8 @@ public:
     std::vector<Seat> roundWinners(std::int64_t round) const;
 
     // The people lines since the last clearing (log first, then the lines the log still
-    // lacks), as last loaded or changed.
+    // lacks), as last loaded or changed. Lines written since the log was last read whole may
+    // lack their check value here (the log has it).
     const std::vector<PeopleLine>& lines() const { return lines_; }
 
 private:

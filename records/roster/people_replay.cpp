@@ -26,19 +26,26 @@ void PeopleReplay::add(std::size_t n, const drawlog::Entry& entry) {
             *entry.position == *last.entry.position + 1 && entry.slot == last.entry.slot &&
             line->people.digest == last.people.digest) {
             pending_->lines.emplace_back(n, *line);
-            ledger_.add(entry);
             return;
         }
     }
     flush();
-    if (win) {
-        if (line->people.round > ledger_.lastRound()) {
-            pending_ = Pending{{{n, *line}}, ledger_.winners(), ledger_.forfeited(entry.slot)};
-        } else {
-            redraw(n, *line);
-        }
+    if (!win) {
+        ledger_.add(entry);
+    } else if (line->people.round > ledger_.lastRound()) {
+        pending_ = Pending{{{n, *line}}, ledger_.winners(), ledger_.forfeited(entry.slot)};
+    } else {
+        redraw(n, *line);
     }
-    ledger_.add(entry);
+}
+
+void PeopleReplay::hold(PeopleLine line, const Person* drawn) {
+    // A seat the seed does not give is named once: the lines after it are held to the person
+    // the seed drew.
+    if (drawn != nullptr) {
+        line.people.person = *drawn;
+    }
+    ledger_.add(toEntry(line));
 }
 
 void PeopleReplay::finish() {
@@ -65,6 +72,9 @@ void PeopleReplay::flush() {
     }
     const PeopleLine& first = round.lines.front().second;
     if (!replayable(numbers, first.people.digest)) {
+        for (const auto& [n, line] : round.lines) {
+            hold(line, nullptr);
+        }
         return;
     }
     // Whether the prize let earlier winners win again is not in the lines: the round holds
@@ -79,6 +89,9 @@ void PeopleReplay::flush() {
         }
         if (same) {
             replayed += round.lines.size();
+            for (const auto& [n, line] : round.lines) {
+                hold(line, nullptr);
+            }
             return;
         }
         if (round.winnersBefore.empty()) {
@@ -88,19 +101,21 @@ void PeopleReplay::flush() {
     drawn = replayRound(roster_->people, round.winnersBefore, round.forfeitedBefore, false,
                         round.lines.size(), *first.entry.seed);
     for (std::size_t i = 0; i < round.lines.size(); ++i) {
-        const Person& found = round.lines[i].second.people.person;
+        const auto& [n, line] = round.lines[i];
+        const Person& found = line.people.person;
         if (i >= drawn.size() || drawn[i] != found) {
-            mismatches.push_back({round.lines[i].first,
-                                  i < drawn.size() ? shown(drawn[i]) : std::string("（无人）"),
-                                  shown(found)});
+            mismatches.push_back(
+                {n, i < drawn.size() ? shown(drawn[i]) : std::string("（无人）"), shown(found)});
         } else {
             ++replayed;
         }
+        hold(line, i < drawn.size() ? &drawn[i] : nullptr);
     }
 }
 
 void PeopleReplay::redraw(std::size_t n, const PeopleLine& line) {
     if (!replayable({n}, line.people.digest)) {
+        hold(line, nullptr);
         return;
     }
     const std::vector<Person>& people = roster_->people;
@@ -115,12 +130,14 @@ void PeopleReplay::redraw(std::size_t n, const PeopleLine& line) {
         taken = draw::redrawSeat(standing, repeatWins, seated, *line.entry.seed);
         if (taken < people.size() && people[taken] == line.people.person) {
             ++replayed;
+            hold(line, nullptr);
             return;
         }
     }
     taken = draw::redrawSeat(standing, false, seated, *line.entry.seed);
     mismatches.push_back({n, taken < people.size() ? shown(people[taken]) : std::string("（无人）"),
                           shown(line.people.person)});
+    hold(line, taken < people.size() ? &people[taken] : nullptr);
 }
 
 }  // namespace rotafor::roster

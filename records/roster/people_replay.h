@@ -47,6 +47,8 @@ private:
         std::vector<Person> forfeitedBefore;
     };
     void flush();
+    // The winner's line into the ledger, with the person the seed drew where given.
+    void hold(PeopleLine line, const Person* drawn);
     void redraw(std::size_t n, const PeopleLine& line);
     bool replayable(const std::vector<std::size_t>& lines, const std::string& digest);
 

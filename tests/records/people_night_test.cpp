@@ -1,6 +1,7 @@
 #include "records/roster/people_night.h"
 
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -184,6 +185,165 @@ TEST_F(PeopleNightTest, aNightOfRoundsNeverGivesAPersonTwoWinsAndReplays) {
     EXPECT_TRUE(verification.holds()) << drawlog::verificationText(verification);
     EXPECT_EQ(verification.peopleReplayed, 80u + 2 + 15 + 3 + 1);
     EXPECT_TRUE(verification.rosterNotHere.empty());
+}
+
+// The lines with the line numbers the verifier gives (the header is line 1).
+std::vector<std::string> logLines(const std::string& log) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        const std::size_t end = log.find("\r\n", start);
+        lines.push_back(log.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// A forger who puts another person on a seat and computes the chain again gets past the check
+// values, not past the seed; a log from a roster that is not here is told as such, not broken.
+TEST_F(PeopleNightTest, aSeatNotDrawnByItsSeedIsNamedAndAnotherRosterIsNotReplayableHere) {
+    round(3);
+    round(3);
+    RedrawOutcome redraw;
+    ASSERT_FALSE(night.redrawAbsent(1, 2, redraw));
+    std::vector<std::string> lines = logLines(log());
+    // Line 1 the header, line 2 the import, lines 3..10 round 1, 11..18 round 2, 19 the
+    // forfeit, 20 the redrawn seat.
+    ASSERT_EQ(lines.size(), 20u);
+    const ReplayRoster roster{people, rosterDigest(people)};
+    const auto forged = [&](std::size_t lineNumber) {
+        std::vector<std::string> copy = lines;
+        auto line = parsePeopleLine(copy[lineNumber - 1]);
+        EXPECT_TRUE(line);
+        line->people.person = people[599];  // 临时工2, who won nothing
+        std::string previous(drawlog::kChainStart);
+        std::string content = copy[0] + "\r\n";  // the byte order mark and the header
+        for (std::size_t i = 1; i < copy.size(); ++i) {
+            auto entry = drawlog::parseLine(copy[i]);
+            if (i == lineNumber - 1) {
+                entry = toEntry(*line);
+            }
+            drawlog::chain(*entry, previous);
+            previous = entry->check;
+            content += drawlog::formatLine(*entry);
+        }
+        return content;
+    };
+    for (const std::size_t n : {std::size_t{5}, std::size_t{20}}) {
+        SCOPED_TRACE(n);
+        const auto v = drawlog::verifyLog(forged(n), std::nullopt, &roster);
+        ASSERT_EQ(v.problems.size(), 1u) << drawlog::verificationText(v);
+        EXPECT_EQ(v.problems[0].line, n);
+        EXPECT_EQ(v.problems[0].found, "临时工2");
+    }
+    // Untouched, the same log holds; without its roster it holds too, every winner named as
+    // not replayable here.
+    EXPECT_TRUE(drawlog::verifyLog(log(), store.winCounts(), &roster).holds());
+    const ReplayRoster other{{{"别人", "", ""}}, rosterDigest({{"别人", "", ""}})};
+    for (const ReplayRoster* elsewhere : {&other, static_cast<const ReplayRoster*>(nullptr)}) {
+        const auto v = drawlog::verifyLog(log(), store.winCounts(), elsewhere);
+        EXPECT_TRUE(v.holds()) << drawlog::verificationText(v);
+        EXPECT_EQ(v.rosterNotHere.size(), 17u);
+        EXPECT_NE(drawlog::verificationText(v).find("第 20 行：抽自此处没有的名单，无法在此复核"),
+                  std::string::npos);
+    }
+}
+
+// A small roster: the round draws those there are and says so, the next is refused with a
+// reason and writes nothing; an absent winner with nobody left to take the seat still gives
+// the prize up; a prize given out is refused.
+TEST_F(PeopleNightTest, roundsThatCannotBeFilled) {
+    const std::vector<Person> few = {{"甲", "1", ""}, {"乙", "2", ""}, {"丙", "3", ""}};
+    ASSERT_FALSE(writeRoster(dir.path(), few));
+    ASSERT_FALSE(night.logRosterImport(few.size(), rosterDigest(few)));
+    RoundOutcome outcome;
+    ASSERT_FALSE(night.drawRound(3, outcome));
+    EXPECT_EQ(outcome.winners.size(), 3u);
+    EXPECT_EQ(outcome.wanted, 8u);
+    EXPECT_EQ(outcome.unfilledText, "本轮应抽 8 人，只有 3 人可抽");
+    EXPECT_EQ(night.stage().eligible, 0u);
+    const std::string before = log();
+    RoundOutcome refused;
+    EXPECT_EQ(night.drawRound(3, refused), PeopleRefusal::NobodyEligible);
+    EXPECT_EQ(night.drawRound(3, refused).message(), "没有可抽的人");
+    EXPECT_TRUE(refused.winners.empty());
+    EXPECT_EQ(log(), before);
+    EXPECT_EQ(count(3), 3);
+
+    RedrawOutcome redraw;
+    ASSERT_FALSE(night.redrawAbsent(1, 2, redraw));
+    EXPECT_EQ(redraw.absent.person, outcome.winners[1].person);
+    EXPECT_FALSE(redraw.redrawn);
+    EXPECT_EQ(redraw.nobodyLeftText, "无人可补抽");
+    EXPECT_EQ(count(3), 2);
+    EXPECT_EQ(night.roundWinners(1).size(), 2u);
+    RedrawOutcome again;
+    EXPECT_EQ(night.redrawAbsent(1, 2, again), PeopleRefusal::NoSuchSeat);
+    // The one who gave 三等奖 up may still win another prize.
+    EXPECT_EQ(night.eligibleCount(3), 0u);
+    EXPECT_EQ(night.eligibleCount(2), 1u);
+    ASSERT_FALSE(night.drawRound(1, outcome));
+    EXPECT_EQ(outcome.winners.at(0).person, redraw.absent.person);
+    EXPECT_EQ(night.drawRound(1, outcome), PeopleRefusal::NoStockLeft);
+    EXPECT_EQ(night.drawRound(9, outcome), PeopleRefusal::NoSuchPrize);
+
+    UndoneRound undone;
+    ASSERT_FALSE(night.undoLastRound("按错了", undone, 1));  // no longer the last round
+    EXPECT_TRUE(undone.winners.empty());
+    ASSERT_FALSE(night.undoLastRound("按错了", undone, 2));
+    ASSERT_FALSE(night.undoLastRound("按错了", undone));
+    EXPECT_EQ(undone.winners.size(), 2u);
+    EXPECT_EQ(night.undoLastRound("按错了", undone), PeopleRefusal::NothingToUndo);
+    expectNobodyWinsTwice();
+    EXPECT_TRUE(verify().holds()) << drawlog::verificationText(verify());
+
+    std::filesystem::remove(rosterPath(dir.path()));
+    EXPECT_EQ(night.drawRound(3, outcome), PeopleRefusal::NoRoster);
+}
+
+// The standing comes back from the files after a restart: counts, the last round's winners,
+// who is left, and round numbers go on.
+TEST_F(PeopleNightTest, theStandingSurvivesARestart) {
+    round(3);
+    const RoundOutcome last = round(2);
+    RedrawOutcome redraw;
+    ASSERT_FALSE(night.redrawAbsent(2, 1, redraw));
+    const PeopleStage before = night.stage();
+    EXPECT_EQ(before.lastRound, 2);
+    EXPECT_EQ(before.lastRoundSlot, 2);
+    EXPECT_EQ(before.lastWinners.size(), 3u);
+    EXPECT_EQ(before.stockLeft[2], 72);
+    std::set<std::string> holding;
+    for (const std::int64_t r : {1, 2}) {
+        for (const Seat& seat : night.roundWinners(r)) {
+            holding.insert(identity(seat.person));
+        }
+    }
+    EXPECT_EQ(holding.size(), 11u);
+    EXPECT_EQ(before.eligible,
+              std::count_if(people.begin(), people.end(),
+                            [&](const Person& p) { return !holding.contains(identity(p)); }));
+
+    settings::LoggedDrawRecords again{store, clock};
+    SteppingSeeds otherSeeds;
+    PeopleNight next{again, otherSeeds};
+    ASSERT_FALSE(next.load());
+    const PeopleStage after = next.stage();
+    EXPECT_EQ(after.lastWinners, before.lastWinners);
+    EXPECT_EQ(after.stockLeft, before.stockLeft);
+    EXPECT_EQ(after.eligible, before.eligible);
+    EXPECT_EQ(after.rosterSize, people.size());
+    ASSERT_EQ(next.lines().size(), night.lines().size());
+    for (std::size_t i = 0; i < next.lines().size(); ++i) {
+        PeopleLine read = next.lines()[i];
+        EXPECT_FALSE(read.entry.check.empty());
+        read.entry.check = night.lines()[i].entry.check;  // not kept for lines written here
+        EXPECT_EQ(read, night.lines()[i]);
+    }
+    RoundOutcome outcome;
+    ASSERT_FALSE(next.drawRound(3, outcome));
+    EXPECT_EQ(outcome.round, 3);
+    (void)last;
 }
 
 }  // namespace
