@@ -320,9 +320,9 @@ TEST_F(PeopleNightTest, theStandingSurvivesARestart) {
         }
     }
     EXPECT_EQ(holding.size(), 11u);
-    EXPECT_EQ(before.eligible,
-              std::count_if(people.begin(), people.end(),
-                            [&](const Person& p) { return !holding.contains(identity(p)); }));
+    EXPECT_EQ(before.eligible, std::count_if(people.begin(), people.end(), [&](const Person& p) {
+                  return !holding.contains(identity(p));
+              }));
 
     settings::LoggedDrawRecords again{store, clock};
     SteppingSeeds otherSeeds;
@@ -344,6 +344,196 @@ TEST_F(PeopleNightTest, theStandingSurvivesARestart) {
     ASSERT_FALSE(next.drawRound(3, outcome));
     EXPECT_EQ(outcome.round, 3);
     (void)last;
+}
+
+// The people lines of the log, by kind.
+struct LoggedPeople {
+    std::size_t wins = 0;
+    std::size_t undos = 0;
+    std::size_t forfeits = 0;
+    std::size_t late = 0;
+};
+LoggedPeople loggedPeople(const std::string& path) {
+    drawlog::ParsedLog parsed;
+    EXPECT_FALSE(drawlog::readLog(path, parsed));
+    LoggedPeople counted;
+    for (const drawlog::Entry& entry : parsed.entries) {
+        const auto line = parsePeopleLine(entry);
+        if (!line || line->people.kind == PeopleLineKind::Import) {
+            continue;
+        }
+        counted.late += entry.late ? 1 : 0;
+        if (line->people.kind == PeopleLineKind::Forfeit) {
+            ++counted.forfeits;
+        } else if (entry.kind == drawlog::Kind::Win) {
+            ++counted.wins;
+        } else {
+            ++counted.undos;
+        }
+    }
+    return counted;
+}
+
+// The process is killed before each write step of a round, of a redraw and of an undo in
+// turn; after the next start (its reconciliation) the action counts entirely or not at all,
+// in jieguo.a and in the log alike, and the log still replays.
+TEST_F(PeopleNightTest, aKillMidRoundLeavesTheRoundAllOrNothing) {
+    round(3);
+    using Action = std::function<std::error_code(PeopleNight&)>;
+    struct Case {
+        const char* name;
+        Action action;
+        std::array<double, draw::kSlotCount> change;  // on the counts when it is done
+        LoggedPeople lines;                           // what it logs
+    };
+    const Case cases[] = {
+        {"round",
+         [](PeopleNight& n) {
+             RoundOutcome o;
+             return n.drawRound(2, o);
+         },
+         {0, 3, 0, 0, 0, 0, 0, 0},
+         {3, 0, 0, 0}},
+        {"redraw",
+         [](PeopleNight& n) {
+             RedrawOutcome o;
+             return n.redrawAbsent(1, 5, o);
+         },
+         {},
+         {1, 0, 1, 0}},
+        {"undo",
+         [](PeopleNight& n) {
+             UndoneRound o;
+             return n.undoLastRound("按错了", o);
+         },
+         {0, 0, -8, 0, 0, 0, 0, 0},
+         {0, 8, 0, 0}},
+    };
+    const auto before = store.winCounts();
+    const LoggedPeople logged = loggedPeople(records.logPath());
+    int kills = 0;
+    for (const Case& c : cases) {
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(std::string(c.name) + " killed before step " + std::to_string(step));
+            TempDir copy;
+            std::filesystem::copy(dir.path(), copy.path(),
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+            settings::SettingsStore s{copy.path()};
+            const pid_t child = ::fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                settings::LoggedDrawRecords r{s, clock};
+                PeopleNight n{r, seeds};
+                int steps = 0;
+                io::setWriteStepHook([&](io::WriteStep, const std::string&) {
+                    if (++steps == step) {
+                        ::kill(::getpid(), SIGKILL);
+                    }
+                    return 0;
+                });
+                ::_exit(n.load() || c.action(n) ? 2 : 0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            const bool killed = WIFSIGNALED(status);
+            ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+            settings::LoggedDrawRecords next{s, clock};
+            EXPECT_FALSE(next.reconcile().logError);
+            const auto after = s.winCounts();
+            const LoggedPeople now = loggedPeople(next.logPath());
+            const bool done = after != before;
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                EXPECT_EQ(after[i], before[i] + (done ? c.change[i] : 0)) << "prize " << i + 1;
+            }
+            if (c.change == std::array<double, draw::kSlotCount>{}) {
+                // A redraw changes no count: its lines tell whether it was done.
+                EXPECT_TRUE(now.wins == logged.wins || now.wins == logged.wins + 1);
+                EXPECT_EQ(now.forfeits - logged.forfeits, now.wins - logged.wins);
+            } else {
+                EXPECT_EQ(now.wins, logged.wins + (done ? c.lines.wins : 0));
+                EXPECT_EQ(now.undos, logged.undos + (done ? c.lines.undos : 0));
+            }
+            const ReplayRoster roster{people, rosterDigest(people)};
+            const auto v = drawlog::verifyLog(readFile(next.logPath()), after, &roster);
+            EXPECT_TRUE(v.holds()) << drawlog::verificationText(v);
+            if (!killed) {
+                EXPECT_EQ(after[1] + after[2], before[1] + before[2] + c.change[1] + c.change[2]);
+                break;  // every step has been killed once
+            }
+            ++kills;
+        }
+    }
+    EXPECT_GT(kills, 12);
+}
+
+// A log that refuses lines (it stays readable): the round counts, its lines wait in jieguo.a
+// with their people, the standing holds them, and the next start writes them marked 补记
+// with every people field; a new event brings them into the archive first.
+TEST_F(PeopleNightTest, linesTheLogRefusesWaitWithTheirPeopleAndAreWrittenLate) {
+    const std::string logPath = records.logPath();
+    const auto refuseTheLog = [&] {
+        return std::make_unique<StepHook>(
+            [logPath](int, const std::string& path) { return path == logPath ? EROFS : 0; });
+    };
+    RoundOutcome first;
+    {
+        const auto hook = refuseTheLog();
+        ASSERT_FALSE(night.drawRound(3, first));
+        RedrawOutcome redraw;
+        ASSERT_FALSE(night.redrawAbsent(1, 4, redraw));
+    }
+    EXPECT_EQ(count(3), 8);
+    EXPECT_EQ(loggedPeople(logPath).wins, 0u);
+    const std::string results = readFile(store.resultsPath());
+    EXPECT_NE(results.find(text::utf8ToGbk(first.winners[0].person.name)), std::string::npos)
+        << "the people fields wait in jieguo.a";
+
+    // Another start while the log still refuses: the standing comes from the kept lines.
+    {
+        const auto hook = refuseTheLog();
+        settings::LoggedDrawRecords again{store, clock};
+        PeopleNight next{again, seeds};
+        ASSERT_FALSE(next.load());
+        EXPECT_EQ(next.stage().lastWinners, night.stage().lastWinners);
+        EXPECT_EQ(next.stage().lastWinners.size(), 8u);
+        EXPECT_NE(next.stage().lastWinners[3], first.winners[3]);
+    }
+
+    settings::LoggedDrawRecords later{store, clock};
+    EXPECT_EQ(later.reconcile().linesWrittenLate, 10u);
+    const LoggedPeople logged = loggedPeople(logPath);
+    EXPECT_EQ(logged.wins, 9u);
+    EXPECT_EQ(logged.forfeits, 1u);
+    EXPECT_EQ(logged.late, 10u);
+    expectNobodyWinsTwice();
+    const auto v = verify();
+    EXPECT_TRUE(v.holds()) << drawlog::verificationText(v);
+    EXPECT_EQ(v.peopleReplayed, 9u);
+
+    // A new event while the log refuses: the old log is brought up to date first, people and
+    // all; the new event starts its rounds afresh.
+    round(2);
+    RoundOutcome waiting;
+    {
+        const auto hook = refuseTheLog();
+        ASSERT_FALSE(night.drawRound(2, waiting));
+    }
+    drawlog::NewEvent event;
+    ASSERT_FALSE(drawlog::startNewEvent(records, {2026, 5, 1, 23, 0, 0, 480}, event));
+    const LoggedPeople archived = loggedPeople(event.archivePath);
+    EXPECT_EQ(archived.wins, 9u + 3 + 3);
+    EXPECT_EQ(archived.late, 10u + 3);
+    const ReplayRoster roster{people, rosterDigest(people)};
+    const auto old = drawlog::verifyLog(readFile(event.archivePath), std::nullopt, &roster);
+    EXPECT_TRUE(old.holds()) << drawlog::verificationText(old);
+    EXPECT_EQ(old.peopleReplayed, 15u);
+    ASSERT_FALSE(night.load());
+    EXPECT_EQ(night.stage().lastRound, 0);
+    EXPECT_EQ(night.stage().currentSlot, 1);
+    RoundOutcome fresh;
+    ASSERT_FALSE(night.drawRound(3, fresh));
+    EXPECT_EQ(fresh.round, 1);
 }
 
 }  // namespace
