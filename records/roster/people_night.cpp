@@ -115,6 +115,14 @@ std::error_code PeopleNight::refresh() {
     return {};
 }
 
+std::error_code PeopleNight::record(const settings::LoggedDrawRecords::MakeLines& make) {
+    const auto error = records_.recordLines(make);
+    if (!error) {
+        (void)refresh();
+    }
+    return error;
+}
+
 std::error_code PeopleNight::load() {
     (void)readRosterNow();  // no roster: the stage says so, the draw refuses
     return refresh();
@@ -157,48 +165,45 @@ std::error_code PeopleNight::drawRound(int slot, RoundOutcome& outcome) {
     const settings::SettingsStore& store = records_.settings();
     const draw::PrizeTable stored = records_.storedTable();
     RoundOutcome drawn;
-    const auto error =
-        records_.recordLines([&](const Context& context, std::vector<drawlog::Entry>& lines,
-                                 std::array<int, draw::kSlotCount>& changes) -> std::error_code {
-            const PeopleLedger ledger = ledgerOf(context.people);
-            const std::int64_t left = stockOf(stored, context.counts, slot);
-            if (left <= 0) {
-                return PeopleRefusal::NoStockLeft;
-            }
-            const auto standing = standings(roster_, ledger.winners(), ledger.forfeited(slot));
-            const std::uint32_t seed = seeds_.now();
-            const auto round =
-                draw::drawRound(standing, store.repeatWins(slot),
-                                static_cast<std::size_t>(std::max(1, store.roundSize(slot))),
-                                static_cast<std::size_t>(left), seed);
-            if (round.winners.empty()) {
-                return PeopleRefusal::NobodyEligible;
-            }
-            drawn.slot = slot;
-            drawn.round = ledger.lastRound() + 1;
-            drawn.seed = seed;
-            drawn.wanted = round.wanted;
-            if (!round.filled()) {
-                drawn.unfilledText = draw::unfilledRoundText(round);
-            }
-            for (std::size_t i = 0; i < round.winners.size(); ++i) {
-                drawlog::Entry base = winBase(context, slot, static_cast<double>(i));
-                base.drawNumber = context.lastNumber + 1 + static_cast<std::int64_t>(i);
-                const auto seat = static_cast<std::int64_t>(i + 1);
-                const Person& person = roster_[round.winners[i]];
-                lines.push_back(
-                    toEntry(winnerLine(std::move(base), person, drawn.round, seed, seat, digest_)));
-                drawn.winners.push_back({person, seat, lines.back().drawNumber});
-            }
-            changes[static_cast<std::size_t>(slot - 1)] = static_cast<int>(lines.size());
-            return {};
-        });
-    if (error) {
-        return error;
+    const auto error = record([&](const Context& context, std::vector<drawlog::Entry>& lines,
+                                  std::array<int, draw::kSlotCount>& changes) -> std::error_code {
+        const PeopleLedger ledger = ledgerOf(context.people);
+        const std::int64_t left = stockOf(stored, context.counts, slot);
+        if (left <= 0) {
+            return PeopleRefusal::NoStockLeft;
+        }
+        const auto standing = standings(roster_, ledger.winners(), ledger.forfeited(slot));
+        const std::uint32_t seed = seeds_.now();
+        const auto round =
+            draw::drawRound(standing, store.repeatWins(slot),
+                            static_cast<std::size_t>(std::max(1, store.roundSize(slot))),
+                            static_cast<std::size_t>(left), seed);
+        if (round.winners.empty()) {
+            return PeopleRefusal::NobodyEligible;
+        }
+        drawn.slot = slot;
+        drawn.round = ledger.lastRound() + 1;
+        drawn.seed = seed;
+        drawn.wanted = round.wanted;
+        if (!round.filled()) {
+            drawn.unfilledText = draw::unfilledRoundText(round);
+        }
+        for (std::size_t i = 0; i < round.winners.size(); ++i) {
+            drawlog::Entry base = winBase(context, slot, static_cast<double>(i));
+            base.drawNumber = context.lastNumber + 1 + static_cast<std::int64_t>(i);
+            const auto seat = static_cast<std::int64_t>(i + 1);
+            const Person& person = roster_[round.winners[i]];
+            lines.push_back(
+                toEntry(winnerLine(std::move(base), person, drawn.round, seed, seat, digest_)));
+            drawn.winners.push_back({person, seat, lines.back().drawNumber});
+        }
+        changes[static_cast<std::size_t>(slot - 1)] = static_cast<int>(lines.size());
+        return {};
+    });
+    if (!error) {
+        outcome = std::move(drawn);
     }
-    outcome = std::move(drawn);
-    (void)refresh();
-    return {};
+    return error;
 }
 
 std::error_code PeopleNight::redrawAbsent(std::int64_t round, std::int64_t seat,
@@ -210,58 +215,55 @@ std::error_code PeopleNight::redrawAbsent(std::int64_t round, std::int64_t seat,
     const settings::SettingsStore& store = records_.settings();
     const draw::PrizeTable stored = records_.storedTable();
     RedrawOutcome drawn;
-    const auto error =
-        records_.recordLines([&](const Context& context, std::vector<drawlog::Entry>& lines,
-                                 std::array<int, draw::kSlotCount>& changes) -> std::error_code {
-            PeopleLedger ledger = ledgerOf(context.people);
-            const auto seats = ledger.seats(round);
-            const auto absent = std::find_if(seats.begin(), seats.end(), [&](const PeopleLine& l) {
-                return l.entry.position == seat;
-            });
-            if (absent == seats.end() || !validSlot(absent->entry.slot)) {
-                return PeopleRefusal::NoSuchSeat;
-            }
-            const int slot = absent->entry.slot;
-            const auto i = static_cast<std::size_t>(slot - 1);
-            const bool quantity = context.mode == draw::DrawMode::Quantity;
-            std::optional<std::int64_t> stockLeft;
-            if (quantity) {
-                auto counts = context.counts;
-                counts[i] -= 1;
-                stockLeft = stockOf(stored, counts, slot);
-            }
-            lines.push_back(toEntry(forfeitLine(*absent, context.time, stockLeft)));
-            changes[i] = -1;
-            ledger.add(lines.back());
-            drawn.absent = seatOf(*absent);
-
-            std::vector<Person> others;
-            for (const PeopleLine& other : ledger.seats(round)) {
-                others.push_back(other.people.person);
-            }
-            const std::vector<std::size_t> seated = positionsOf(roster_, others);
-            const auto standing = standings(roster_, ledger.winners(), ledger.forfeited(slot));
-            drawn.seed = seeds_.now();
-            const std::size_t taken =
-                draw::redrawSeat(standing, store.repeatWins(slot), seated, drawn.seed);
-            if (taken >= roster_.size()) {
-                drawn.nobodyLeftText = std::string(kNobodyLeftText);
-                return {};
-            }
-            drawlog::Entry base = winBase(context, slot, -1);
-            base.drawNumber = context.lastNumber + 1;
-            lines.push_back(toEntry(
-                winnerLine(std::move(base), roster_[taken], round, drawn.seed, seat, digest_)));
-            changes[i] = 0;
-            drawn.redrawn = Seat{roster_[taken], seat, lines.back().drawNumber};
-            return {};
+    const auto error = record([&](const Context& context, std::vector<drawlog::Entry>& lines,
+                                  std::array<int, draw::kSlotCount>& changes) -> std::error_code {
+        PeopleLedger ledger = ledgerOf(context.people);
+        const auto seats = ledger.seats(round);
+        const auto absent = std::find_if(seats.begin(), seats.end(), [&](const PeopleLine& l) {
+            return l.entry.position == seat;
         });
-    if (error) {
-        return error;
+        if (absent == seats.end() || !validSlot(absent->entry.slot)) {
+            return PeopleRefusal::NoSuchSeat;
+        }
+        const int slot = absent->entry.slot;
+        const auto i = static_cast<std::size_t>(slot - 1);
+        const bool quantity = context.mode == draw::DrawMode::Quantity;
+        std::optional<std::int64_t> stockLeft;
+        if (quantity) {
+            auto counts = context.counts;
+            counts[i] -= 1;
+            stockLeft = stockOf(stored, counts, slot);
+        }
+        lines.push_back(toEntry(forfeitLine(*absent, context.time, stockLeft)));
+        changes[i] = -1;
+        ledger.add(lines.back());
+        drawn.absent = seatOf(*absent);
+
+        std::vector<Person> others;
+        for (const PeopleLine& other : ledger.seats(round)) {
+            others.push_back(other.people.person);
+        }
+        const std::vector<std::size_t> seated = positionsOf(roster_, others);
+        const auto standing = standings(roster_, ledger.winners(), ledger.forfeited(slot));
+        drawn.seed = seeds_.now();
+        const std::size_t taken =
+            draw::redrawSeat(standing, store.repeatWins(slot), seated, drawn.seed);
+        if (taken >= roster_.size()) {
+            drawn.nobodyLeftText = std::string(kNobodyLeftText);
+            return {};
+        }
+        drawlog::Entry base = winBase(context, slot, -1);
+        base.drawNumber = context.lastNumber + 1;
+        lines.push_back(
+            toEntry(winnerLine(std::move(base), roster_[taken], round, drawn.seed, seat, digest_)));
+        changes[i] = 0;
+        drawn.redrawn = Seat{roster_[taken], seat, lines.back().drawNumber};
+        return {};
+    });
+    if (!error) {
+        outcome = std::move(drawn);
     }
-    outcome = std::move(drawn);
-    (void)refresh();
-    return {};
+    return error;
 }
 
 std::error_code PeopleNight::undoLastRound(std::string_view reason, UndoneRound& undone,
@@ -269,62 +271,52 @@ std::error_code PeopleNight::undoLastRound(std::string_view reason, UndoneRound&
     undone = {};
     const draw::PrizeTable stored = records_.storedTable();
     UndoneRound taken;
-    const auto error =
-        records_.recordLines([&](const Context& context, std::vector<drawlog::Entry>& lines,
-                                 std::array<int, draw::kSlotCount>& changes) -> std::error_code {
-            const PeopleLedger ledger = ledgerOf(context.people);
-            const std::int64_t round = ledger.lastHeldRound();
-            if (round == 0) {
-                return PeopleRefusal::NothingToUndo;
-            }
-            if (confirmedRound && *confirmedRound != round) {
-                return {};
-            }
-            const auto seats = ledger.seats(round);
-            auto counts = context.counts;
-            for (const PeopleLine& win : seats) {
-                const int slot = win.entry.slot;
-                if (!validSlot(slot)) {
-                    continue;
-                }
-                const auto i = static_cast<std::size_t>(slot - 1);
-                counts[i] = std::max(0.0, counts[i] - 1);
-                std::optional<std::int64_t> stockLeft;
-                if (context.mode == draw::DrawMode::Quantity) {
-                    stockLeft = stockOf(stored, counts, slot);
-                }
-                lines.push_back(
-                    toEntry(undoLine(win, context.time, std::string(reason), stockLeft)));
-                changes[i] -= 1;
-                taken.slot = slot;
-            }
-            taken.round = round;
-            taken.winners = seatsOf(seats);
+    const auto error = record([&](const Context& context, std::vector<drawlog::Entry>& lines,
+                                  std::array<int, draw::kSlotCount>& changes) -> std::error_code {
+        const PeopleLedger ledger = ledgerOf(context.people);
+        const std::int64_t round = ledger.lastHeldRound();
+        if (round == 0) {
+            return PeopleRefusal::NothingToUndo;
+        }
+        if (confirmedRound && *confirmedRound != round) {
             return {};
-        });
-    if (error) {
-        return error;
+        }
+        const auto seats = ledger.seats(round);
+        auto counts = context.counts;
+        for (const PeopleLine& win : seats) {
+            const int slot = win.entry.slot;
+            if (!validSlot(slot)) {
+                continue;
+            }
+            const auto i = static_cast<std::size_t>(slot - 1);
+            counts[i] = std::max(0.0, counts[i] - 1);
+            std::optional<std::int64_t> stockLeft;
+            if (context.mode == draw::DrawMode::Quantity) {
+                stockLeft = stockOf(stored, counts, slot);
+            }
+            lines.push_back(toEntry(undoLine(win, context.time, std::string(reason), stockLeft)));
+            changes[i] -= 1;
+            taken.slot = slot;
+        }
+        taken.round = round;
+        taken.winners = seatsOf(seats);
+        return {};
+    });
+    if (!error) {
+        undone = std::move(taken);
     }
-    undone = std::move(taken);
-    (void)refresh();
-    return {};
+    return error;
 }
 
 std::error_code PeopleNight::logRosterImport(std::size_t count, const std::string& digest) {
+    (void)readRosterNow();  // the import just kept
     const draw::PrizeTable stored = records_.storedTable();
-    const auto error =
-        records_.recordLines([&](const Context& context, std::vector<drawlog::Entry>& lines,
-                                 std::array<int, draw::kSlotCount>&) -> std::error_code {
-            lines.push_back(toEntry(
-                importLine(context.lastNumber, context.time, context.mode, stored, count, digest)));
-            return {};
-        });
-    if (error) {
-        return error;
-    }
-    (void)readRosterNow();
-    (void)refresh();
-    return {};
+    return record([&](const Context& context, std::vector<drawlog::Entry>& lines,
+                      std::array<int, draw::kSlotCount>&) -> std::error_code {
+        lines.push_back(toEntry(
+            importLine(context.lastNumber, context.time, context.mode, stored, count, digest)));
+        return {};
+    });
 }
 
 PeopleStage PeopleNight::stage() const {

@@ -131,6 +131,8 @@ private:
     std::error_code readRosterNow();
     // The standing as the records are now.
     std::error_code refresh();
+    // The lines of one action through the records, then the standing anew.
+    std::error_code record(const settings::LoggedDrawRecords::MakeLines& make);
     void rebuild(const Context& context);
     // A win's line of `slot` made from `context`, `taken` wins of the slot after its count.
     drawlog::Entry winBase(const Context& context, int slot, double taken) const;
