@@ -16,7 +16,9 @@ constexpr std::string_view kImportMark = "导入";
 constexpr std::size_t kChainedFields = 15;
 constexpr std::size_t kPeopleFields = 7;
 
-std::string_view markText(PeopleLineKind kind) {
+}  // namespace
+
+std::string_view peopleMark(PeopleLineKind kind) {
     switch (kind) {
         case PeopleLineKind::Draw:
             return kDrawMark;
@@ -27,6 +29,8 @@ std::string_view markText(PeopleLineKind kind) {
     }
     return kDrawMark;
 }
+
+namespace {
 
 template <typename Number>
 bool parseNumber(std::string_view text, Number& value) {
@@ -59,7 +63,7 @@ bool fitsItsKind(const PeopleLine& line) {
 }  // namespace
 
 std::string peopleFieldsText(const PeopleFields& people) {
-    std::string text(markText(people.kind));
+    std::string text(peopleMark(people.kind));
     for (const std::string* field :
          {&people.person.name, &people.person.id, &people.person.department}) {
         text += ',';
