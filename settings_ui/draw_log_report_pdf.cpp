@@ -79,12 +79,12 @@ const Table kUndosTable{{QStringLiteral("撤销的抽奖"), QStringLiteral("撤�
                         {0.12, 0.24, 0.28, 0.36}};
 const Table kUnreadableTable{{QStringLiteral("行号"), QStringLiteral("内容")}, {0.1, 0.9}};
 // Rows tall enough to sign in.
-const Table kReceiptTable{{QStringLiteral("编号"), QStringLiteral("奖项"), QStringLiteral("姓名"),
-                           QStringLiteral("工号"), QStringLiteral("部门"),
-                           QStringLiteral("领奖人签字"), QStringLiteral("领取日期")},
-                          {0.06, 0.2, 0.13, 0.11, 0.16, 0.22, 0.12},
-                          26,
-                          10};
+const Table kReceiptTable{
+    {QStringLiteral("编号"), QStringLiteral("奖项"), QStringLiteral("姓名"), QStringLiteral("工号"),
+     QStringLiteral("部门"), QStringLiteral("领奖人签字"), QStringLiteral("领取日期")},
+    {0.06, 0.2, 0.13, 0.11, 0.16, 0.22, 0.12},
+    26,
+    10};
 
 // Lays the report out page by page; without a painter it only counts the pages.
 class Layout {

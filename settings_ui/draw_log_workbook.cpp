@@ -8,8 +8,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string_view>
-#include <unordered_map>
 #include <unistd.h>
+#include <unordered_map>
 #include <xlsxwriter.h>
 
 #include "records/csv_fields.h"

@@ -1,6 +1,7 @@
 #include "records/roster/people_history.h"
 
 #include <algorithm>
+
 #include "records/draw_log.h"
 
 namespace rotafor::roster {
@@ -55,10 +56,9 @@ PeopleHistory peopleHistory(std::string_view logContent) {
 }
 
 std::vector<StandingWinner> receiptOrder(std::vector<StandingWinner> standing) {
-    std::stable_sort(standing.begin(), standing.end(),
-                     [](const StandingWinner& a, const StandingWinner& b) {
-                         return a.slot < b.slot;
-                     });
+    std::stable_sort(
+        standing.begin(), standing.end(),
+        [](const StandingWinner& a, const StandingWinner& b) { return a.slot < b.slot; });
     return standing;
 }
 

@@ -166,15 +166,16 @@ void RosterImportWindow::show(roster::Import import, const QString& source) {
     }
     if (!refusal.isEmpty()) {
         m_count->setText(QStringLiteral("没有导入：") + refusal);
-        services::messageBox(QStringLiteral("名单没有导入！\r\n") + refusal + QStringLiteral("\r\n") +
-                                 source,
-                             services::MessageBoxStyle::IconExclamation, kCaption);
+        services::messageBox(
+            QStringLiteral("名单没有导入！\r\n") + refusal + QStringLiteral("\r\n") + source,
+            services::MessageBoxStyle::IconExclamation, kCaption);
         return;
     }
     QString count = QStringLiteral("共 %1 人").arg(import.people.size());
     count += import.problems.empty() ? QStringLiteral("，没有发现问题。")
-                                     : QStringLiteral("，发现 %1 个问题（见下）。重复的人也会导入；"
-                                                      "空姓名和无法读出的行不会导入。")
+                                     : QStringLiteral(
+                                           "，发现 %1 个问题（见下）。重复的人也会导入；"
+                                           "空姓名和无法读出的行不会导入。")
                                            .arg(import.problems.size());
     m_count->setText(count);
     for (const roster::Problem& problem : import.problems) {
@@ -206,8 +207,9 @@ bool RosterImportWindow::confirm() {
     }
     if (m_logImport) {
         if (const auto error = m_logImport(people.size(), roster::rosterDigest(people))) {
-            reportWriteFailure(QStringLiteral("名单已保存，但这次导入未能记入中奖记录"), error,
-                               services::displayPath(m_dataDirectory + "/" + std::string(drawlog::kFileName)));
+            reportWriteFailure(
+                QStringLiteral("名单已保存，但这次导入未能记入中奖记录"), error,
+                services::displayPath(m_dataDirectory + "/" + std::string(drawlog::kFileName)));
         }
     }
     services::messageBox(
