@@ -18,10 +18,7 @@ namespace {
 // searched. Qt names each glyph of a PDF by the first character the font maps to it, and the
 // Noto CJK faces map the Kangxi radicals (U+2F00 …) to the glyphs of common characters, so
 // 大, 人, 日, 一 would come back as ⼤, ⼈, ⽇, ⼀.
-// Names outside GBK (𠮷, emoji) are in neither: Noto Sans CJK SC draws the rare characters
-// and DejaVu Sans the emoji, after the first two, so only those characters come from them.
-const QStringList kFaces = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("AR PL UKai CN"),
-                            QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")};
+const QStringList kFaces = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("AR PL UKai CN")};
 
 // The page in points (1/72 inch): A4 with margins of 15 mm.
 constexpr double kPageWidth = 595.28;
