@@ -1,5 +1,7 @@
 #include "settings_ui/windows/roster_import_window.h"
 
+#include <unordered_set>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -19,6 +21,7 @@
 #include "records/draw_log.h"
 #include "records/roster/roster_file.h"
 #include "records/settings_store.h"
+#include "settings_ui/export_folder.h"
 #include "settings_ui/windows/draw_refusal.h"
 #include "settings_ui/windows/password_gate.h"
 
@@ -44,9 +47,10 @@ QString q(const std::string& s) {
 }  // namespace
 
 RosterImportWindow::RosterImportWindow(std::string dataDirectory, LogImport logImport,
-                                       QWidget* parent)
+                                       QWidget* parent, QString startFolder)
     : QDialog(parent),
       m_dataDirectory(std::move(dataDirectory)),
+      m_startFolder(std::move(startFolder)),
       m_logImport(std::move(logImport)),
       m_source(new QLabel(this)),
       m_count(new QLabel(this)),
@@ -61,13 +65,16 @@ RosterImportWindow::RosterImportWindow(std::string dataDirectory, LogImport logI
     QPushButton* choose = button(QStringLiteral("选择文件…"), "按钮_选择文件", this);
     QPushButton* paste = button(QStringLiteral("读取粘贴内容"), "按钮_读取粘贴", this);
     QPushButton* cancel = button(QStringLiteral("取消"), "按钮_取消", this);
+    auto* help = new QLabel(QStringLiteral("选择 Excel 工作簿（读第一个工作表）、CSV 或 TXT 文件，"
+                                           "或者把从表格里复制的几列粘贴到下面。表头里要有“姓名”，"
+                                           "可以有“工号”和“部门”；没有表头时第一列是姓名。"),
+                            this);
+    help->setWordWrap(true);
     m_source->setObjectName(QStringLiteral("标签_来源"));
     m_source->setWordWrap(true);
-    m_source->setText(
-        QStringLiteral("选择 Excel 工作簿（读第一个工作表）、CSV 或 TXT 文件，"
-                       "或者把从表格里复制的几列粘贴到下面。表头里要有“姓名”，"
-                       "可以有“工号”和“部门”；没有表头时第一列是姓名。"));
+    m_source->hide();  // until something is read
     m_count->setObjectName(QStringLiteral("标签_人数"));
+    m_count->setText(QStringLiteral("还没有读入名单。"));
     QFont bold = m_count->font();
     bold.setBold(true);
     m_count->setFont(bold);
@@ -79,6 +86,7 @@ RosterImportWindow::RosterImportWindow(std::string dataDirectory, LogImport logI
     m_people->setHorizontalHeaderLabels({QStringLiteral("行"), QStringLiteral("姓名"),
                                          QStringLiteral("工号"), QStringLiteral("部门")});
     m_people->verticalHeader()->hide();
+    m_people->horizontalHeader()->setStretchLastSection(true);
     m_pasted->setObjectName(QStringLiteral("编辑框_粘贴"));
     m_pasted->setPlaceholderText(
         QStringLiteral("在这里粘贴从表格复制的内容（Ctrl+V），再按“读取粘贴内容”"));
@@ -113,9 +121,10 @@ RosterImportWindow::RosterImportWindow(std::string dataDirectory, LogImport logI
     buttons->addWidget(m_confirm);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_source);
+    layout->addWidget(help);
     layout->addLayout(sources);
     layout->addWidget(m_pasted);
+    layout->addWidget(m_source);
     layout->addWidget(m_count);
     layout->addLayout(lists, 1);
     layout->addLayout(buttons);
@@ -126,6 +135,7 @@ void RosterImportWindow::chooseFile() {
     dialog.setKind(services::CommonDialog::kOpenFile);
     dialog.setTitle(QStringLiteral("选择名单文件"));
     dialog.setFilter(kFilter);
+    dialog.setInitialDirectory(m_startFolder);
     if (!dialog.open(this) || dialog.fileName().isEmpty()) {
         return;
     }
@@ -158,6 +168,7 @@ void RosterImportWindow::show(roster::Import import, const QString& source) {
     m_import.reset();
     m_confirm->setEnabled(false);
     m_source->setText(source);
+    m_source->show();
     QString refusal;
     if (import.readError) {
         refusal = QStringLiteral("文件无法读出：") + readFailureReason(import.readError);
@@ -181,14 +192,24 @@ void RosterImportWindow::show(roster::Import import, const QString& source) {
     for (const roster::Problem& problem : import.problems) {
         m_problems->addItem(q(roster::describe(problem)));
     }
+    // The people a problem concerns stand out in the list.
+    std::unordered_set<std::size_t> doubtful;
+    for (const roster::Problem& problem : import.problems) {
+        doubtful.insert(problem.rows.begin(), problem.rows.end());
+    }
     m_people->setRowCount(static_cast<int>(import.people.size()));
     for (std::size_t i = 0; i < import.people.size(); ++i) {
         const roster::Person& person = import.people[i];
         const int row = static_cast<int>(i);
-        m_people->setItem(row, 0, new QTableWidgetItem(QString::number(import.personRows[i])));
-        m_people->setItem(row, 1, new QTableWidgetItem(q(person.name)));
-        m_people->setItem(row, 2, new QTableWidgetItem(q(person.id)));
-        m_people->setItem(row, 3, new QTableWidgetItem(q(person.department)));
+        const QStringList cells = {QString::number(import.personRows[i]), q(person.name),
+                                   q(person.id), q(person.department)};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (doubtful.count(import.personRows[i]) > 0) {
+                item->setBackground(QColor(0xff, 0xe0, 0xa0));
+            }
+            m_people->setItem(row, column, item);
+        }
     }
     m_people->resizeColumnsToContents();
     m_import = std::move(import);
@@ -224,7 +245,8 @@ void openRosterImportGate(QWidget* stage, const settings::SettingsStore& store,
     if (refusedWhileDrawing(QStringLiteral("导入名单")) || !askResultsPassword(store)) {
         return;
     }
-    RosterImportWindow window(store.dataDirectory(), std::move(logImport), stage);
+    RosterImportWindow window(store.dataDirectory(), std::move(logImport), stage,
+                              exportFolder(store));
     window.exec();
 }
 

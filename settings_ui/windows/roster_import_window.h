@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include <QDialog>
+#include <QString>
 
 #include "records/roster/roster.h"
 
@@ -32,7 +33,9 @@ class RosterImportWindow : public QDialog {
 public:
     using LogImport = std::function<std::error_code(std::size_t count, const std::string& digest)>;
 
-    RosterImportWindow(std::string dataDirectory, LogImport logImport, QWidget* parent = nullptr);
+    // `startFolder`: where the file dialog opens.
+    RosterImportWindow(std::string dataDirectory, LogImport logImport, QWidget* parent = nullptr,
+                       QString startFolder = {});
 
     // 选择文件…: the file dialog, then readFile.
     void chooseFile();
@@ -50,6 +53,7 @@ private:
     void show(roster::Import import, const QString& source);
 
     std::string m_dataDirectory;
+    QString m_startFolder;
     LogImport m_logImport;
     std::optional<roster::Import> m_import;
     QLabel* m_source;
