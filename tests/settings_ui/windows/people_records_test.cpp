@@ -162,11 +162,14 @@ private slots:
                           QByteArray::fromStdString(testing::peopleNightLog()));
         const QString target = exportOf(QStringLiteral("报告.pdf"), ExportKind::Report);
         QVERIFY(!target.isEmpty());
-        const QString png = qEnvironmentVariable("ROTAFOR_RECEIPT_PNG");
-        if (!png.isEmpty()) {  // for a look by hand
-            QProcess::execute(
-                QStringLiteral("pdftoppm"),
-                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), target, png});
+        // For a look by hand: the pages as pictures and the log, in ROTAFOR_LOOK_DIR.
+        const QString look = qEnvironmentVariable("ROTAFOR_LOOK_DIR");
+        if (!look.isEmpty()) {
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                               target, look + QStringLiteral("/receipts")});
+            QFile::copy(m_data->filePath(QStringLiteral("中奖记录.csv")),
+                        look + QStringLiteral("/中奖记录.csv"));
         }
         const QString section = receiptSection(target);
         QVERIFY2(section.contains(QStringLiteral("中奖名单共 4 人")), qPrintable(section));
