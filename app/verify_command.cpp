@@ -5,6 +5,7 @@
 #include "framework/files/failure_reason.h"
 #include "framework/files/files.h"
 #include "records/log_verifier.h"
+#include "records/roster/roster_file.h"
 #include "records/settings_store.h"
 
 namespace rotafor {
@@ -27,8 +28,15 @@ int verifyLogCommand(const std::string& dataDirectory, const std::string& file, 
     if (file.empty() || sameFile(path, ownLog)) {
         counts = store.winCounts();
     }
+    // The rounds of a draw of people are drawn again from the roster beside the log.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const roster::Import kept = roster::readRoster(folder.empty() ? "/" : folder);
+    const roster::ReplayRoster replayRoster{kept.people, roster::rosterDigest(kept.people)};
+    const bool haveRoster = kept.ok() && !kept.people.empty();
     drawlog::Verification verification;
-    if (const auto error = drawlog::verifyLogFile(path, counts, verification)) {
+    if (const auto error = drawlog::verifyLogFile(path, counts, verification,
+                                                  haveRoster ? &replayRoster : nullptr)) {
         out = "中奖记录无法读出：" + services::displayPath(path).toStdString() + "（" +
               services::failureReason(error).toStdString() + "）\n";
         return 1;

@@ -52,7 +52,7 @@ void forEachLine(std::string_view content, Visit visit) {
 // settings line or the first drawn win tells them) and the wins since the last clearing.
 class Replay {
 public:
-    explicit Replay(Verification& out) : out_(out) {}
+    Replay(Verification& out, const roster::ReplayRoster* roster) : out_(out), people_(roster) {}
 
     void line(std::size_t n, std::string_view text) {
         const auto entry = parseLine(text);
@@ -62,6 +62,7 @@ public:
         }
         ++out_.lines;
         chain(n, text, *entry);
+        people_.add(n, *entry);
         if (entry->kind == Kind::Win) {
             ++out_.draws;
         }
@@ -101,6 +102,18 @@ public:
         }
     }
 
+    // After the last line: the rounds of people drawn again, their findings in line order.
+    void finish() {
+        people_.finish();
+        for (const auto& mismatch : people_.mismatches) {
+            problem(mismatch.line, "名单抽奖的种子抽出的人不符", mismatch.expected, mismatch.found);
+        }
+        std::stable_sort(out_.problems.begin(), out_.problems.end(),
+                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
+        out_.peopleReplayed = people_.replayed;
+        out_.rosterNotHere = people_.notHere;
+    }
+
     void compareCounts(const std::array<double, draw::kSlotCount>& counts) {
         for (std::size_t i = 0; i < counts.size(); ++i) {
             if (counts[i] != static_cast<double>(net_[i])) {
@@ -129,7 +142,7 @@ private:
         }
         chained_ = true;
         if (entry.kind != Kind::Link) {
-            const std::string expected = checkValue(previous_, text.substr(0, text.rfind(',')));
+            const std::string expected = checkValue(previous_, checkedText(text, entry));
             if (expected != entry.check) {
                 problem(n, "校验值不符（此行或它之前的行被改动、删除或调换过）", expected,
                         entry.check);
@@ -140,13 +153,26 @@ private:
         out_.head = entry.check;
     }
 
+    // The line up to the comma before its 校验, and the fields after it (a draw of people's).
+    static std::string checkedText(std::string_view text, const Entry& entry) {
+        if (entry.people.empty()) {
+            return std::string(text.substr(0, text.rfind(',')));
+        }
+        const std::string_view before = text.substr(0, text.size() - entry.people.size() - 1);
+        return std::string(before.substr(0, before.rfind(','))) + "," + entry.people;
+    }
+
     void win(std::size_t n, const Entry& entry, bool old) {
         const auto slot = static_cast<std::size_t>(entry.slot - 1);
         if (!old) {
             if (entry.drawNumber != lastNumber_ + 1 && lastNumber_ > 0) {
                 problem(n, "序号不连续", number(lastNumber_ + 1), number(entry.drawNumber));
             }
-            replay(n, entry);
+            if (entry.people.empty()) {
+                replay(n, entry);
+            } else if (entry.table) {
+                followsFromTheLines(n, entry);  // the people themselves: see people_
+            }
         }
         ++net_[slot];
         undoable_[entry.drawNumber] = entry.slot;
@@ -258,16 +284,19 @@ private:
     std::array<std::int64_t, draw::kSlotCount> shift_{};
     std::map<std::int64_t, int> undoable_;  // draw number -> slot, since the last clearing
     std::int64_t lastNumber_ = 0;
+    roster::PeopleReplay people_;
 };
 
 }  // namespace
 
 Verification verifyLog(std::string_view content,
-                       const std::optional<std::array<double, draw::kSlotCount>>& counts) {
+                       const std::optional<std::array<double, draw::kSlotCount>>& counts,
+                       const roster::ReplayRoster* roster) {
     Verification out;
     const std::string text = utf8Content(content);
-    Replay replay(out);
+    Replay replay(out, roster);
     forEachLine(text, [&](std::size_t n, std::string_view line) { replay.line(n, line); });
+    replay.finish();
     if (counts) {
         replay.compareCounts(*counts);
     }
@@ -276,12 +305,12 @@ Verification verifyLog(std::string_view content,
 
 std::error_code verifyLogFile(const std::string& path,
                               const std::optional<std::array<double, draw::kSlotCount>>& counts,
-                              Verification& verification) {
+                              Verification& verification, const roster::ReplayRoster* roster) {
     std::string content;
     if (const auto error = io::readRegularFileUntold(path, kFileLimit, content)) {
         return error;
     }
-    verification = verifyLog(content, counts);
+    verification = verifyLog(content, counts, roster);
     return {};
 }
 
@@ -302,6 +331,12 @@ std::string verificationText(const Verification& v) {
     }
     for (const std::size_t n : v.unreplayable) {
         text += "第 " + std::to_string(n) + " 行：补记的中奖，没有抽奖数据，无法复核\n";
+    }
+    for (const std::size_t n : v.rosterNotHere) {
+        text += "第 " + std::to_string(n) + " 行：抽自此处没有的名单，无法在此复核\n";
+    }
+    if (v.peopleReplayed > 0) {
+        text += "名单抽奖 " + std::to_string(v.peopleReplayed) + " 人按种子重抽无误\n";
     }
     if (!v.head.empty()) {
         text += "链首 " + v.head + "，共 " + std::to_string(v.lines) + " 行记录\n";

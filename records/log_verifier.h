@@ -10,6 +10,7 @@
 
 #include "draw/draw_records.h"
 #include "records/draw_log.h"
+#include "records/roster/people_replay.h"
 
 // Replays a draw log as a witness would: every line's check value must follow from the line
 // before, every drawn win must come out of its seed and table again, every table must follow
@@ -24,23 +25,29 @@ struct Finding {
 };
 
 struct Verification {
-    std::size_t draws = 0;                  // win lines
-    std::size_t lines = 0;                  // lines that are entries
-    std::vector<Finding> problems;          // in the order of the log
-    std::vector<std::size_t> oldLines;      // written by older versions: nothing to replay
-    std::vector<std::size_t> unreplayable;  // wins written later (补记) without their draw
-    std::string head;                       // the last line's check value, or empty
+    std::size_t draws = 0;                   // win lines
+    std::size_t lines = 0;                   // lines that are entries
+    std::vector<Finding> problems;           // in the order of the log
+    std::vector<std::size_t> oldLines;       // written by older versions: nothing to replay
+    std::vector<std::size_t> unreplayable;   // wins written later (补记) without their draw
+    std::size_t peopleReplayed = 0;          // winners of a draw of people drawn again
+    std::vector<std::size_t> rosterNotHere;  // winners of a draw of people from a roster that
+                                             // is not here: not replayable here
+    std::string head;                        // the last line's check value, or empty
     bool holds() const { return problems.empty(); }
 };
 
-// `counts`, where given, are the win counts of the results file (slots 1..8).
+// `counts`, where given, are the win counts of the results file (slots 1..8). The rounds of a
+// draw of people are drawn again from `roster` where it is the one their lines name.
 Verification verifyLog(std::string_view content,
-                       const std::optional<std::array<double, draw::kSlotCount>>& counts);
+                       const std::optional<std::array<double, draw::kSlotCount>>& counts,
+                       const roster::ReplayRoster* roster = nullptr);
 
 // The same for the log at `path`; an error when it cannot be read (a missing log too).
 std::error_code verifyLogFile(const std::string& path,
                               const std::optional<std::array<double, draw::kSlotCount>>& counts,
-                              Verification& verification);
+                              Verification& verification,
+                              const roster::ReplayRoster* roster = nullptr);
 
 // The result in Chinese: one line per problem ("第 N 行：…，应为 …，实为 …"), the old lines,
 // then the summary ("共 N 次抽奖，全部复核无误" or how many did not hold).

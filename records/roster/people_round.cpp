@@ -28,6 +28,21 @@ std::vector<draw::PersonStanding> standings(const std::vector<Person>& roster,
     return result;
 }
 
+std::vector<std::size_t> positionsOf(const std::vector<Person>& roster,
+                                     const std::vector<Person>& people) {
+    std::unordered_set<std::string> wanted;
+    for (const Person& person : people) {
+        wanted.insert(identity(person));
+    }
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < roster.size(); ++i) {
+        if (wanted.contains(identity(roster[i]))) {
+            positions.push_back(i);
+        }
+    }
+    return positions;
+}
+
 std::vector<Person> replayRound(const std::vector<Person>& roster,
                                 const std::vector<Person>& earlierWinners,
                                 const std::vector<Person>& forfeited, bool repeatWins,

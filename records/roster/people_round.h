@@ -23,6 +23,11 @@ std::vector<draw::PersonStanding> standings(const std::vector<Person>& roster,
                                             const std::vector<Person>& winners,
                                             const std::vector<Person>& forfeited);
 
+// Every roster position holding one of `people` (by identity), ascending: the seats of a
+// round as the draw of one absent winner's seat leaves them out.
+std::vector<std::size_t> positionsOf(const std::vector<Person>& roster,
+                                     const std::vector<Person>& people);
+
 // A round drawn again from what its log lines keep: the roster, the winners and forfeits before
 // it, whether the prize allows earlier winners, the number of winners it gave and its seed.
 // Gives the winners in the order drawn. The first k seats of a round do not depend on how many
