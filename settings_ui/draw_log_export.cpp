@@ -211,7 +211,7 @@ std::error_code writeExport(const settings::SettingsStore& store, const QString&
     }
     const drawlog::Summary summary =
         drawlog::summarize(history.entries, drawlog::prizeSettings(store));
-    roster::PeopleHistory people = roster::peopleHistory(content);
+    roster::PeopleHistory people = roster::peopleHistory(history.entries);
     if (kind == ExportKind::Workbook) {
         file.handOver();
         if (const auto error =

@@ -6,44 +6,32 @@
 
 namespace rotafor::roster {
 
-PeopleHistory peopleHistory(std::string_view logContent) {
-    const std::string content = drawlog::utf8Content(logContent);
+PeopleHistory peopleHistory(const std::vector<drawlog::Entry>& entries) {
     PeopleHistory history;
     std::unordered_map<std::int64_t, std::size_t> standingAt;  // draw number → index
     std::vector<bool> undone;
-    std::string_view rest = content;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        auto people = parsePeopleLine(line);
+    for (const drawlog::Entry& entry : entries) {
+        const auto people = parsePeopleLine(entry);
         if (people) {
             history.lines.push_back(*people);
         }
-        const auto entry = people ? std::optional(people->entry) : drawlog::parseLine(line);
-        if (!entry) {
-            continue;
-        }
-        if (entry->kind == drawlog::Kind::Undo) {
+        if (entry.kind == drawlog::Kind::Undo) {
             // Whoever wrote the undo (an absent winner, an undone round, the undo of the last
             // win in 中奖记录), it names the win by its number.
-            if (const auto it = standingAt.find(entry->drawNumber); it != standingAt.end()) {
+            if (const auto it = standingAt.find(entry.drawNumber); it != standingAt.end()) {
                 undone[it->second] = true;
                 standingAt.erase(it);
             }
             continue;
         }
-        if (entry->kind != drawlog::Kind::Win || !people ||
+        if (entry.kind != drawlog::Kind::Win || !people ||
             people->people.kind != PeopleLineKind::Draw) {
             continue;
         }
-        standingAt[entry->drawNumber] = history.standing.size();
+        standingAt[entry.drawNumber] = history.standing.size();
         undone.push_back(false);
-        history.standing.push_back({entry->slot, entry->prizeName, people->people.person,
-                                    entry->time, people->people.round, entry->drawNumber});
+        history.standing.push_back({entry.slot, entry.prizeName, people->people.person, entry.time,
+                                    people->people.round, entry.drawNumber});
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < history.standing.size(); ++i) {
@@ -53,6 +41,10 @@ PeopleHistory peopleHistory(std::string_view logContent) {
     }
     history.standing.resize(kept);
     return history;
+}
+
+PeopleHistory peopleHistory(std::string_view logContent) {
+    return peopleHistory(drawlog::parse(logContent));
 }
 
 std::vector<StandingWinner> receiptOrder(std::vector<StandingWinner> standing) {

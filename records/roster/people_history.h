@@ -30,8 +30,10 @@ struct PeopleHistory {
     bool empty() const { return lines.empty(); }
 };
 
-// The people of a log's content (UTF-8 with or without its mark, or GBK). A wheel-only log
-// gives an empty history.
+// The people of a log's entries, in the log's order (the lines the results file still keeps
+// included). A wheel-only log gives an empty history.
+PeopleHistory peopleHistory(const std::vector<drawlog::Entry>& entries);
+// The same from a log's content (UTF-8 with or without its mark, or GBK).
 PeopleHistory peopleHistory(std::string_view logContent);
 
 // The standing winners as the receipt list has them: by prize in slot order, then in the

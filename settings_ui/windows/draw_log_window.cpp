@@ -16,7 +16,6 @@
 #include "framework/dialogs/message_box.h"
 #include "framework/dialogs/write_failure.h"
 #include "framework/files/files.h"
-#include "framework/io/regular_file.h"
 #include "records/csv_fields.h"
 #include "records/draw_log.h"
 #include "records/draw_log_summary.h"
@@ -162,10 +161,7 @@ void DrawLogWindow::reload() {
         header << QString::fromStdString(field);
     }
     // A draw of people: who won, who was absent (名单 弃奖), in which round, beside 记录.
-    std::string content;
-    (void)io::readRegularFileUntold(archive.empty() ? m_records.logPath() : archive,
-                                    drawlog::kFileLimit, content);
-    const auto people = roster::peopleByIdentity(roster::peopleHistory(content));
+    const auto people = roster::peopleByIdentity(roster::peopleHistory(entries));
     if (!people.empty()) {
         header = header.mid(0, kPeopleColumn) + kPeopleHeads + header.mid(kPeopleColumn);
     }
@@ -175,7 +171,9 @@ void DrawLogWindow::reload() {
     m_table->setRowCount(static_cast<int>(entries.size()));
     int row = 0;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it, ++row) {
-        QStringList fields = fieldsOf(*it);
+        // The people's own fields stand beside 记录, not after 校验.
+        QStringList fields =
+            fieldsOf(*it).mid(0, header.size() - (people.empty() ? 0 : kPeopleHeads.size()));
         if (!people.empty()) {
             QStringList person(kPeopleHeads.size());
             if (const auto found = people.find(drawlog::identity(*it)); found != people.end()) {

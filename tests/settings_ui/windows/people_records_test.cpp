@@ -1,6 +1,7 @@
 // The people of a draw of people in the records: the roster's import window, the 中奖记录
 // window, the workbook's 中奖名单 and the report's 领奖签字.
 #include <QAction>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +12,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
+#include "app/stage/stage_menu.h"
+#include "app/stage/stage_window.h"
 #include "framework/dialogs/scoped_hooks.h"
 #include "records/draw_log.h"
 #include "records/logged_draw_records.h"
@@ -347,6 +351,47 @@ private slots:
         QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("按钮_确定导入"))->isEnabled());
         QVERIFY(!window.shown());
         QVERIFY(!QFileInfo::exists(m_data->filePath(QStringLiteral("名单.csv"))));
+    }
+
+    // 导入名单… in the menu: the password of 中奖结果 first; the import is a line of the log with
+    // the number of people and the digest of the kept 名单.csv.
+    void theMenuItemImportsBehindThePassword() {
+        m_data->writeFile(QStringLiteral("员工.csv"), kPlantedRoster);
+        StageWindow stage(m_data->path());
+        QAction* item = stage.menu().item(QStringLiteral("导入名单…"));
+        QVERIFY(item != nullptr);
+        {
+            services::ScopedInputBoxHook wrong(QStringLiteral("not the password"));
+            item->trigger();
+            QCOMPARE(m_messages->requests().size(), 1);
+            QCOMPARE(m_messages->requests()[0].text, QStringLiteral("密码不正确！"));
+        }
+        bool shown = false;
+        QTimer::singleShot(0, this, [this, &shown] {
+            auto* window = qobject_cast<RosterImportWindow*>(QApplication::activeModalWidget());
+            if (window == nullptr) {
+                return;
+            }
+            shown = true;
+            window->readFile(m_data->filePath(QStringLiteral("员工.csv")));
+            window->findChild<QPushButton*>(QStringLiteral("按钮_确定导入"))->click();
+        });
+        {
+            services::ScopedInputBoxHook right(QString{});
+            item->trigger();
+        }
+        QVERIFY(shown);
+        const QByteArray kept = bytesOf(m_data->filePath(QStringLiteral("名单.csv")));
+        QVERIFY(!kept.isEmpty());
+        std::vector<drawlog::Entry> entries;
+        QVERIFY(!drawlog::read(stage.drawRecords().logPath(), entries));
+        QVERIFY(!entries.empty());
+        const auto line = roster::parsePeopleLine(entries.back());
+        QVERIFY(line);
+        QVERIFY(line->people.kind == roster::PeopleLineKind::Import);
+        QCOMPARE(line->people.count, std::optional<std::size_t>(6));
+        QCOMPARE(QByteArray::fromStdString(line->people.digest),
+                 QCryptographicHash::hash(kept, QCryptographicHash::Sha256).toHex());
     }
 
     // Rows pasted from a spreadsheet, tab-separated.
