@@ -361,8 +361,19 @@ private slots:
         QAction* item = stage.menu().item(QStringLiteral("导入名单…"));
         QVERIFY(item != nullptr);
         {
+            // A window that opened all the same is closed, so the test ends.
+            bool openedAnyway = false;
+            QTimer::singleShot(0, this, [&openedAnyway] {
+                if (auto* window =
+                        qobject_cast<RosterImportWindow*>(QApplication::activeModalWidget())) {
+                    openedAnyway = true;
+                    window->reject();
+                }
+            });
             services::ScopedInputBoxHook wrong(QStringLiteral("not the password"));
             item->trigger();
+            QCoreApplication::processEvents();
+            QVERIFY(!openedAnyway);
             QCOMPARE(m_messages->requests().size(), 1);
             QCOMPARE(m_messages->requests()[0].text, QStringLiteral("密码不正确！"));
         }
