@@ -28,8 +28,10 @@
 #include "settings_ui/windows/roster_import_window.h"
 #include "support/data_folder.h"
 #include "support/people_log_fixture.h"
+#include "support/python_check.h"
 
 using namespace rotafor;
+using rotafor::testing::runPython;
 
 namespace {
 
@@ -37,21 +39,6 @@ class FixedWallClock final : public drawlog::WallClock {
 public:
     drawlog::LocalTime now() override { return {2026, 5, 1, 20, 0, 0, 480}; }
 };
-
-QString runPython(const QString& script, const QStringList& arguments) {
-    const QString debianPython = QStringLiteral("/usr/bin/python3");
-    QProcess python;
-    python.start(QFileInfo::exists(debianPython) ? debianPython : QStringLiteral("python3"),
-                 QStringList{QStringLiteral("-c"), script} + arguments);
-    if (!python.waitForFinished(30000)) {
-        python.kill();
-        return QStringLiteral("python3 did not finish");
-    }
-    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
-        return QString::fromUtf8(python.readAllStandardError());
-    }
-    return QString();
-}
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
@@ -106,6 +93,10 @@ private:
     std::optional<services::ScopedMessageBoxHook> m_messages;
     FixedWallClock m_clock;
 
+    void writeNightLog() {
+        m_data->writeFile(QString::fromStdString(std::string(drawlog::kFileName)),
+                          QByteArray::fromStdString(testing::peopleNightLog()));
+    }
     QString exportOf(const QString& name, ExportKind kind) {
         const QString target = m_data->filePath(name);
         ExportOutcome outcome;
@@ -128,8 +119,7 @@ private slots:
     // Those who stand, in the order they were drawn: no absent and no undone winner; 工号 as
     // text, times as date-time cells, names outside GBK as written.
     void theWorkbookListsTheWinnersWhoStand() {
-        m_data->writeFile(QString::fromStdString(std::string(drawlog::kFileName)),
-                          QByteArray::fromStdString(testing::peopleNightLog()));
+        writeNightLog();
         const QString target = exportOf(QStringLiteral("记录.xlsx"), ExportKind::Workbook);
         QVERIFY(!target.isEmpty());
         const QString failure = runPython(
@@ -162,8 +152,7 @@ private slots:
     // One line per winner who stands, by prize, with 工号, 部门 and the blank to sign; the
     // characters outside GBK come back as written.
     void theReportHasTheReceiptList() {
-        m_data->writeFile(QString::fromStdString(std::string(drawlog::kFileName)),
-                          QByteArray::fromStdString(testing::peopleNightLog()));
+        writeNightLog();
         const QString target = exportOf(QStringLiteral("报告.pdf"), ExportKind::Report);
         QVERIFY(!target.isEmpty());
         // For a look by hand: the pages as pictures and the log, in ROTAFOR_LOOK_DIR.
@@ -232,8 +221,7 @@ private slots:
 
     // 中奖记录 shows who won and who was absent beside 记录.
     void theLogWindowShowsThePeople() {
-        m_data->writeFile(QString::fromStdString(std::string(drawlog::kFileName)),
-                          QByteArray::fromStdString(testing::peopleNightLog()));
+        writeNightLog();
         const settings::SettingsStore store = m_data->store();
         settings::LoggedDrawRecords log(store, m_clock);
         DrawLogWindow window(log);
