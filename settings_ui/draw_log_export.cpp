@@ -16,6 +16,7 @@
 #include "records/draw_log_summary.h"
 #include "records/log_verifier.h"
 #include "records/logged_draw_records.h"
+#include "records/roster/people_history.h"
 #include "records/settings_store.h"
 #include "settings_ui/draw_log_report_pdf.h"
 #include "settings_ui/workbook_export.h"
@@ -210,10 +211,12 @@ std::error_code writeExport(const settings::SettingsStore& store, const QString&
     }
     const drawlog::Summary summary =
         drawlog::summarize(history.entries, drawlog::prizeSettings(store));
+    roster::PeopleHistory people = roster::peopleHistory(history.entries);
     if (kind == ExportKind::Workbook) {
         file.handOver();
-        if (const auto error = exportDrawLogWorkbook(file.temporaryPath(), history.entries, summary,
-                                                     outcome.unreadable, options.progress)) {
+        if (const auto error =
+                exportDrawLogWorkbook(file.temporaryPath(), history.entries, summary, people,
+                                      outcome.unreadable, options.progress)) {
             return error == std::errc::operation_canceled ? error : failed(error);
         }
         if (const auto error = file.commit(kZipEnd, 64)) {
@@ -238,6 +241,8 @@ std::error_code writeExport(const settings::SettingsStore& store, const QString&
     context.designatedCount = designated.count;
     context.unreadable = outcome.unreadable;
     context.keptLines = outcome.keptLines;
+    context.peopleDrawn = !people.empty();
+    context.receipts = roster::receiptOrder(std::move(people.standing));
     ExportDevice device(file);
     const auto error =
         writeDrawLogReport(device, history.entries, summary, context, options.progress);

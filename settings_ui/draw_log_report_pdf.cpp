@@ -59,6 +59,8 @@ QString recordText(const drawlog::Entry& entry) {
 struct Table {
     QStringList heads;
     std::vector<double> widths;  // fractions of the body's width
+    double rowHeight = kRowHeight;
+    int points = 8;
 };
 
 const Table kSummaryTable{
@@ -76,6 +78,13 @@ const Table kUndosTable{{QStringLiteral("撤销的抽奖"), QStringLiteral("撤�
                          QStringLiteral("奖品"), QStringLiteral("原因")},
                         {0.12, 0.24, 0.28, 0.36}};
 const Table kUnreadableTable{{QStringLiteral("行号"), QStringLiteral("内容")}, {0.1, 0.9}};
+// Rows tall enough to sign in.
+const Table kReceiptTable{
+    {QStringLiteral("编号"), QStringLiteral("奖项"), QStringLiteral("姓名"), QStringLiteral("工号"),
+     QStringLiteral("部门"), QStringLiteral("领奖人签字"), QStringLiteral("领取日期")},
+    {0.06, 0.2, 0.13, 0.11, 0.16, 0.22, 0.12},
+    26,
+    10};
 
 // Lays the report out page by page; without a painter it only counts the pages.
 class Layout {
@@ -144,14 +153,15 @@ public:
         row(table.heads, true);
     }
     void row(const QStringList& cells, bool head = false, bool bold = false) {
-        if (!head && y_ + kRowHeight > kBodyBottom) {
+        const double height = head ? kRowHeight : table_->rowHeight;
+        if (!head && y_ + height > kBodyBottom) {
             newPage();
             row(table_->heads, true);
         }
         if (painter_ != nullptr) {
-            drawRow(cells, head, bold);
+            drawRow(cells, head, bold, height);
         }
-        y_ += kRowHeight;
+        y_ += height;
         if (!head && ++rows_ % static_cast<std::size_t>(kProgressEvery) == 0 && progress_ &&
             !progress_(rows_, total_)) {
             cancelled_ = true;
@@ -176,18 +186,18 @@ private:
                            Qt::AlignHCenter | Qt::AlignVCenter,
                            QStringLiteral("第 %1 页 / 共 %2 页").arg(page_).arg(pages_));
     }
-    void drawRow(const QStringList& cells, bool head, bool bold) {
-        const QFont font = face(8, head || bold);
+    void drawRow(const QStringList& cells, bool head, bool bold, double height) {
+        const QFont font = face(head ? 8 : table_->points, head || bold);
         painter_->setFont(font);
         const QFontMetricsF metrics(font);
         double x = kMargin;
-        const QRectF whole(kMargin, y_, kWidth, kRowHeight);
+        const QRectF whole(kMargin, y_, kWidth, height);
         if (head) {
             painter_->fillRect(whole, QColor(0xdd, 0xdd, 0xdd));
         }
         for (qsizetype i = 0; i < cells.size() && i < qsizetype(table_->widths.size()); ++i) {
             const double w = table_->widths[static_cast<size_t>(i)] * kWidth;
-            const QRectF box(x, y_, w, kRowHeight);
+            const QRectF box(x, y_, w, height);
             QString s = cells[i];
             if (metrics.horizontalAdvance(s) > w - 4) {
                 s = metrics.elidedText(s, Qt::ElideRight, w - 4);
@@ -372,6 +382,27 @@ void lay(Layout& layout, const std::vector<drawlog::Entry>& entries,
         }
     }
 
+    if (context.peopleDrawn) {
+        // A list of its own to take to the prize desk.
+        layout.newPage();
+        layout.heading(QStringLiteral("领奖签字"));
+        layout.paragraph(QStringLiteral("中奖名单共 %1 人（不含已撤销和弃奖的中奖），"
+                                        "领取奖品时请本人签字。")
+                             .arg(context.receipts.size()),
+                         info);
+        if (context.receipts.empty()) {
+            layout.line(QStringLiteral("没有中奖名单。"), info, 16);
+        } else {
+            layout.beginTable(kReceiptTable);
+            for (std::size_t i = 0; i < context.receipts.size(); ++i) {
+                layout.row(receiptRow(i + 1, context.receipts[i]));
+                if (layout.cancelled()) {
+                    return;
+                }
+            }
+        }
+    }
+
     // The event's totals and the signatures stand on one page.
     const double closing = 24 + 10 * kRowHeight + 16 + 20 + 3 * 30;
     if (layout.room() < closing) {
@@ -397,12 +428,22 @@ void lay(Layout& layout, const std::vector<drawlog::Entry>& entries,
 
 }  // namespace
 
+QStringList receiptRow(std::size_t number, const roster::StandingWinner& winner) {
+    return {QString::number(number),
+            QStringLiteral("%1 %2").arg(winner.slot).arg(text(winner.prizeName)),
+            text(winner.person.name),
+            text(winner.person.id),
+            text(winner.person.department),
+            QString(),
+            QString()};
+}
+
 std::error_code writeDrawLogReport(QIODevice& device, const std::vector<drawlog::Entry>& entries,
                                    const drawlog::Summary& summary, const ReportContext& context,
                                    const ExportProgress& progress) {
     const QString event =
         summary.event.empty() ? QStringLiteral("抽奖活动") : QString::fromStdString(summary.event);
-    std::size_t total = entries.size() + context.unreadable.size();
+    std::size_t total = entries.size() + context.unreadable.size() + context.receipts.size();
     for (const drawlog::Entry& e : entries) {
         total += e.kind == drawlog::Kind::Undo ? 1 : 0;
     }

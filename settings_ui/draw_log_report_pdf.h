@@ -9,6 +9,7 @@
 
 #include "records/draw_log.h"
 #include "records/draw_log_summary.h"
+#include "records/roster/people_history.h"
 
 class QIODevice;
 
@@ -34,7 +35,14 @@ struct ReportContext {
     std::size_t designatedCount = 0;
     std::vector<UnreadableLine> unreadable;
     std::size_t keptLines = 0;  // lines the log lacks, still kept in the results file
+    // A draw of people: the winners who stand, in the receipt list's order (receiptOrder).
+    bool peopleDrawn = false;
+    std::vector<roster::StandingWinner> receipts;
 };
+
+// One line of the receipt list "领奖签字": 编号, 奖项 (slot and prize), 姓名, 工号, 部门; the
+// signature and the date are left blank.
+QStringList receiptRow(std::size_t number, const roster::StandingWinner& winner);
 
 // Called now and then with the rows laid out and the rows in all; false stops the work.
 using ExportProgress = std::function<bool(std::size_t done, std::size_t total)>;
@@ -44,7 +52,9 @@ using ExportProgress = std::function<bool(std::size_t done, std::size_t total)>;
 // version, data folder, computer, log, the chain's last check value) and whether designated
 // results were possible; the summary of every period between clearings with each clearing's
 // time, reason and what it gave back; every draw (table heads repeated on every page); the
-// undos with their reasons; the unreadable lines; last the event's totals with the amount
+// undos with their reasons; the unreadable lines; for a draw of people the receipt list
+// "领奖签字", starting on a page of its own, one line per winner who stands with a blank to
+// sign on receipt; last the event's totals with the amount
 // and the signatures of the operator and a witness on one page. std::errc::operation_canceled
 // when `progress` stopped it.
 std::error_code writeDrawLogReport(QIODevice& device, const std::vector<drawlog::Entry>& entries,

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string_view>
 #include <unistd.h>
+#include <unordered_map>
 #include <xlsxwriter.h>
 
 #include "records/csv_fields.h"
@@ -18,6 +19,7 @@ namespace rotafor {
 namespace {
 
 constexpr std::string_view kOffsetHeading = "UTC偏移";
+const std::vector<std::string> kPeopleHeads = {"名单", "姓名", "工号", "部门", "轮次"};
 
 // Columns in characters, a Chinese character counting as two.
 double displayWidth(std::string_view text) {
@@ -109,11 +111,19 @@ private:
 
 // Every field of the log line in its column: numbers as numbers, the time as a date-time cell
 // (its offset from UTC in a column of its own), texts as texts.
-bool writeLines(Sheet& sheet, const std::vector<drawlog::Entry>& entries, lxw_format* bold,
-                lxw_format* timeFormat, const ExportProgress& progress) {
+// A log of people adds their fields after the offset: 名单, 姓名, 工号, 部门 and 轮次.
+bool writeLines(Sheet& sheet, const std::vector<drawlog::Entry>& entries,
+                const roster::PeopleHistory& people, lxw_format* bold, lxw_format* timeFormat,
+                const ExportProgress& progress) {
     std::vector<std::string> titles = csv::split(drawlog::kHeader);
     const auto offsetColumn = static_cast<lxw_col_t>(titles.size());
     titles.emplace_back(kOffsetHeading);
+    const auto peopleColumn = static_cast<lxw_col_t>(titles.size());
+    std::unordered_map<std::string, roster::PeopleFields> byLine;
+    if (!people.empty()) {
+        titles.insert(titles.end(), kPeopleHeads.begin(), kPeopleHeads.end());
+        byLine = roster::peopleByIdentity(people);
+    }
     sheet.heading(titles, bold, static_cast<lxw_row_t>(entries.size()));
     lxw_row_t row = 1;
     for (const drawlog::Entry& entry : entries) {
@@ -137,6 +147,16 @@ bool writeLines(Sheet& sheet, const std::vector<drawlog::Entry>& entries, lxw_fo
                 sheet.numberOrText(row, column, fields[i]);
             } else {
                 sheet.text(row, column, fields[i]);
+            }
+        }
+        if (const auto it = byLine.find(drawlog::identity(entry)); it != byLine.end()) {
+            const roster::PeopleFields& person = it->second;
+            sheet.text(row, peopleColumn, roster::peopleMark(person.kind));
+            sheet.text(row, peopleColumn + 1, person.person.name);
+            sheet.text(row, peopleColumn + 2, person.person.id);
+            sheet.text(row, peopleColumn + 3, person.person.department);
+            if (person.round > 0) {
+                sheet.number(row, peopleColumn + 4, static_cast<double>(person.round));
             }
         }
         ++row;
@@ -230,6 +250,30 @@ void writePeriods(Sheet& sheet, const drawlog::Summary& summary, lxw_format* bol
     sheet.finish();
 }
 
+// The winners who stand, in the order they were drawn. 工号 stays text: "007" is not 7.
+void writeWinners(Sheet& sheet, const std::vector<roster::StandingWinner>& winners,
+                  lxw_format* bold, lxw_format* timeFormat) {
+    sheet.heading({"奖项", "奖品名称", "姓名", "工号", "部门", "时间", "轮次", "序号"}, bold,
+                  static_cast<lxw_row_t>(winners.size()));
+    lxw_row_t row = 1;
+    for (const roster::StandingWinner& winner : winners) {
+        sheet.number(row, 0, winner.slot);
+        sheet.text(row, 1, winner.prizeName);
+        sheet.text(row, 2, winner.person.name);
+        sheet.text(row, 3, winner.person.id);
+        sheet.text(row, 4, winner.person.department);
+        if (const auto time = drawlog::parseLogTime(winner.time)) {
+            sheet.dateTime(row, 5, time->local, timeFormat);
+        } else {
+            sheet.text(row, 5, winner.time);
+        }
+        sheet.number(row, 6, static_cast<double>(winner.round));
+        sheet.number(row, 7, static_cast<double>(winner.drawNumber));
+        ++row;
+    }
+    sheet.finish();
+}
+
 void writeUnreadable(Sheet& sheet, const std::vector<UnreadableLine>& unreadable,
                      lxw_format* bold) {
     sheet.heading({"行号", "内容"}, bold, static_cast<lxw_row_t>(unreadable.size()));
@@ -281,6 +325,7 @@ std::mutex& quietMutex() {
 std::error_code writeDrawLogWorkbook(const std::string& path,
                                      const std::vector<drawlog::Entry>& entries,
                                      const drawlog::Summary& summary,
+                                     const roster::PeopleHistory& people,
                                      const std::vector<UnreadableLine>& unreadable,
                                      const ExportProgress& progress) {
     const std::lock_guard lock(quietMutex());
@@ -308,10 +353,14 @@ std::error_code writeDrawLogWorkbook(const std::string& path,
     format_set_bold(boldMoney);
 
     Sheet lines(workbook_add_worksheet(workbook, "中奖记录"));
-    if (!writeLines(lines, entries, bold, timeFormat, progress)) {
+    if (!writeLines(lines, entries, people, bold, timeFormat, progress)) {
         workbook_close(workbook);
         ::unlink(path.c_str());
         return std::make_error_code(std::errc::operation_canceled);
+    }
+    if (!people.empty()) {
+        Sheet winners(workbook_add_worksheet(workbook, "中奖名单"));
+        writeWinners(winners, people.standing, bold, timeFormat);
     }
     Sheet totals(workbook_add_worksheet(workbook, "汇总"));
     writeSummary(totals, summary, bold, money, boldMoney);

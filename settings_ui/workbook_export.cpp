@@ -10,6 +10,7 @@ namespace rotafor {
 std::error_code exportDrawLogWorkbook(const std::string& path,
                                       const std::vector<drawlog::Entry>& entries,
                                       const drawlog::Summary& summary,
+                                      const roster::PeopleHistory& people,
                                       const std::vector<UnreadableLine>& unreadable,
                                       const ExportProgress& progress) {
     static const WriteWorkbook write = [] {
@@ -27,7 +28,7 @@ std::error_code exportDrawLogWorkbook(const std::string& path,
     if (write == nullptr) {
         return std::make_error_code(std::errc::function_not_supported);
     }
-    const int error = write(path, entries, summary, unreadable, progress);
+    const int error = write(path, entries, summary, people, unreadable, progress);
     return error == 0 ? std::error_code() : std::error_code(error, std::generic_category());
 }
 

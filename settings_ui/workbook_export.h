@@ -6,6 +6,7 @@
 
 #include "records/draw_log.h"
 #include "records/draw_log_summary.h"
+#include "records/roster/people_history.h"
 #include "settings_ui/draw_log_report_pdf.h"
 
 namespace rotafor {
@@ -16,6 +17,7 @@ namespace rotafor {
 std::error_code exportDrawLogWorkbook(const std::string& path,
                                       const std::vector<drawlog::Entry>& entries,
                                       const drawlog::Summary& summary,
+                                      const roster::PeopleHistory& people,
                                       const std::vector<UnreadableLine>& unreadable,
                                       const ExportProgress& progress);
 

@@ -61,6 +61,7 @@ StageMenu::StageMenu(QWidget* stage)
     addSubMenu(QStringLiteral("显示屏"));
     add(m_menu, QStringLiteral("中奖记录"));
     add(m_menu, QStringLiteral("新活动"));
+    add(m_menu, QStringLiteral("导入名单…"));
     m_menu->addSeparator();
 
     add(m_menu, QStringLiteral("退出"));

@@ -40,6 +40,7 @@
 #include "framework/widgets/picture_box.h"
 #include "framework/widgets/shape_box.h"
 #include "framework/widgets/transparent_label.h"
+#include "records/roster/people_night.h"
 #include "settings_ui/settings_line.h"
 #include "settings_ui/stage/other_settings_panel.h"
 #include "settings_ui/stage/prize_picture_picker.h"
@@ -48,6 +49,7 @@
 #include "settings_ui/windows/draw_log_gate.h"
 #include "settings_ui/windows/new_event_gate.h"
 #include "settings_ui/windows/password_gate.h"
+#include "settings_ui/windows/roster_import_window.h"
 
 namespace rotafor {
 namespace {
@@ -472,6 +474,13 @@ void StageWindow::connectMenu() {
     on("适应屏幕", [this] { fitStageToScreen(*this); });
     on("中奖记录", [this] { openDrawLogGate(this, m_settings, m_records); });
     on("新活动", [this] { openNewEventGate(this, m_records, m_wallClock); });
+    on("导入名单…", [this] {
+        openRosterImportGate(this, m_settings,
+                             [this](std::size_t count, const std::string& digest) {
+                                 roster::PeopleNight night(m_records, m_clock);
+                                 return night.logRosterImport(count, digest);
+                             });
+    });
     on("控制窗口", [this] { reopenControlWindow(); });
     on("帮助", [this] { showHelp(); });
     on("关于", [this] { showAbout(); });

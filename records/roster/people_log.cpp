@@ -15,7 +15,9 @@ constexpr std::string_view kForfeitMark = "弃奖";
 constexpr std::string_view kImportMark = "导入";
 constexpr std::size_t kPeopleFields = 7;
 
-std::string_view markText(PeopleLineKind kind) {
+}  // namespace
+
+std::string_view peopleMark(PeopleLineKind kind) {
     switch (kind) {
         case PeopleLineKind::Draw:
             return kDrawMark;
@@ -26,6 +28,8 @@ std::string_view markText(PeopleLineKind kind) {
     }
     return kDrawMark;
 }
+
+namespace {
 
 template <typename Number>
 bool parseNumber(std::string_view text, Number& value) {
@@ -58,7 +62,7 @@ bool fitsItsKind(const PeopleLine& line) {
 }  // namespace
 
 std::string peopleFieldsText(const PeopleFields& people) {
-    std::string text(markText(people.kind));
+    std::string text(peopleMark(people.kind));
     for (const std::string* field :
          {&people.person.name, &people.person.id, &people.person.department}) {
         text += ',';

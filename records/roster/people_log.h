@@ -46,6 +46,8 @@ struct PeopleLine {
     friend bool operator==(const PeopleLine&, const PeopleLine&) = default;
 };
 
+// Field 16 of a line of this kind: "名单", "弃奖" or "导入".
+std::string_view peopleMark(PeopleLineKind kind);
 // Fields 16..22 as they stand in the line.
 std::string peopleFieldsText(const PeopleFields& people);
 // What the line's 校验 covers: every field but 校验.

@@ -22,6 +22,7 @@
 #include "records/log_times.h"
 #include "records/log_verifier.h"
 #include "records/logged_draw_records.h"
+#include "records/roster/people_history.h"
 #include "settings_ui/draw_log_export.h"
 #include "settings_ui/windows/draw_refusal.h"
 #include "settings_ui/windows/export_run.h"
@@ -31,6 +32,11 @@ namespace {
 
 const QString kCaption = QStringLiteral("Rotafor信息提示");
 const QString kCurrentEvent = QStringLiteral("当前活动");
+// A draw of people shows its fields after 记录.
+constexpr qsizetype kPeopleColumn = 7;
+const QStringList kPeopleHeads = {QStringLiteral("名单"), QStringLiteral("姓名"),
+                                  QStringLiteral("工号"), QStringLiteral("部门"),
+                                  QStringLiteral("轮次")};
 // The findings 复核记录 lists in its box.
 constexpr qsizetype kShownFindings = 20;
 
@@ -154,13 +160,33 @@ void DrawLogWindow::reload() {
     for (const std::string& field : csv::split(drawlog::kHeader)) {
         header << QString::fromStdString(field);
     }
+    // A draw of people: who won, who was absent (名单 弃奖), in which round, beside 记录.
+    const auto people = roster::peopleByIdentity(roster::peopleHistory(entries));
+    if (!people.empty()) {
+        header = header.mid(0, kPeopleColumn) + kPeopleHeads + header.mid(kPeopleColumn);
+    }
     m_table->clear();
     m_table->setColumnCount(static_cast<int>(header.size()));
     m_table->setHorizontalHeaderLabels(header);
     m_table->setRowCount(static_cast<int>(entries.size()));
     int row = 0;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it, ++row) {
-        const QStringList fields = fieldsOf(*it);
+        // The people's own fields stand beside 记录, not after 校验.
+        QStringList fields =
+            fieldsOf(*it).mid(0, header.size() - (people.empty() ? 0 : kPeopleHeads.size()));
+        if (!people.empty()) {
+            QStringList person(kPeopleHeads.size());
+            if (const auto found = people.find(drawlog::identity(*it)); found != people.end()) {
+                const roster::PeopleFields& p = found->second;
+                const std::string_view mark = roster::peopleMark(p.kind);
+                person = {QString::fromUtf8(mark.data(), static_cast<qsizetype>(mark.size())),
+                          QString::fromStdString(p.person.name),
+                          QString::fromStdString(p.person.id),
+                          QString::fromStdString(p.person.department),
+                          p.round > 0 ? QString::number(p.round) : QString()};
+            }
+            fields = fields.mid(0, kPeopleColumn) + person + fields.mid(kPeopleColumn);
+        }
         for (int column = 0; column < fields.size(); ++column) {
             m_table->setItem(row, column, new QTableWidgetItem(fields[column]));
         }

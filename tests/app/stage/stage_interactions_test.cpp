@@ -1,9 +1,9 @@
 // What the operator does on the stage with the mouse, the menu and the hot key.
 #include <QAction>
 #include <QCheckBox>
-#include <QPushButton>
 #include <QDir>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QtTest>
 
@@ -193,8 +193,8 @@ private slots:
                  QStringList({"奖项设置", "其它设置", "转盘放大",     "主标题",     "副标题",
                               "中奖结果", "转盘样式", "字体颜色设置", "背景图控制", "背景音乐控制",
                               "界面大小", "帮助",     "关于",         "—",          "适应屏幕",
-                              "控制窗口", "显示屏",   "中奖记录",     "新活动",     "—",
-                              "退出"}));
+                              "控制窗口", "显示屏",   "中奖记录",     "新活动",     "导入名单…",
+                              "—",        "退出"}));
     }
 
     void helpShowsItsMessage() {

@@ -20,20 +20,22 @@
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
 #include "draw/draw_control.h"
+#include "draw/prize_draw.h"
 #include "framework/dialogs/common_dialog.h"
 #include "framework/dialogs/scoped_hooks.h"
 #include "framework/io/write_steps.h"
 #include "framework/widgets/picture_box.h"
-#include "draw/prize_draw.h"
 #include "records/draw_log.h"
 #include "records/logged_draw_records.h"
 #include "records/new_event.h"
 #include "settings_ui/draw_log_export.h"
 #include "support/data_folder.h"
-#include "tests/draw/fixed_clock.h"
+#include "support/python_check.h"
 #include "support/recording_sound_player.h"
+#include "tests/draw/fixed_clock.h"
 
 using namespace rotafor;
+using rotafor::testing::runPython;
 
 namespace {
 
@@ -42,23 +44,6 @@ public:
     drawlog::LocalTime now() override { return time; }
     drawlog::LocalTime time{2026, 5, 1, 14, 3, 9, 480};
 };
-
-// Runs a Python check; the script's failure message ends up in the test's.
-QString runPython(const QString& script, const QStringList& arguments) {
-    // Debian's own Python, which has python3-openpyxl, before any other on the path.
-    const QString debianPython = QStringLiteral("/usr/bin/python3");
-    QProcess python;
-    python.start(QFileInfo::exists(debianPython) ? debianPython : QStringLiteral("python3"),
-                 QStringList{QStringLiteral("-c"), script} + arguments);
-    if (!python.waitForFinished(30000)) {
-        python.kill();
-        return QStringLiteral("python3 did not finish");
-    }
-    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
-        return QString::fromUtf8(python.readAllStandardError());
-    }
-    return QString();
-}
 
 QByteArray readFileBytes(const QString& path) {
     QFile file(path);
