@@ -63,6 +63,15 @@ StageMenu::StageMenu(QWidget* stage)
     add(m_menu, QStringLiteral("新活动"));
     m_menu->addSeparator();
 
+    // What the stage draws: the prizes of the wheel, or people of the roster.
+    QMenu* stageMode = addSubMenu(QStringLiteral("抽奖方式"));
+    auto* modes = new QActionGroup(this);
+    modes->setExclusive(true);
+    modes->addAction(add(stageMode, QStringLiteral("转盘抽奖"), true));
+    modes->addAction(add(stageMode, QStringLiteral("名单抽奖"), true));
+    item(QStringLiteral("转盘抽奖"))->setChecked(true);
+    m_menu->addSeparator();
+
     add(m_menu, QStringLiteral("退出"));
 }
 
