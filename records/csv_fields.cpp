@@ -22,10 +22,14 @@ std::string quoted(std::string_view field) {
     return result;
 }
 
-std::vector<std::string> split(std::string_view line) {
-    std::vector<std::string> fields(1);
+bool split(std::string_view line, char separator, std::vector<std::string>& fields,
+           BlankTest isBlank, std::vector<std::size_t>* starts) {
+    fields.assign(1, std::string());
+    if (starts != nullptr) {
+        starts->assign(1, 0);
+    }
     bool inQuotes = false;
-    for (size_t i = 0; i < line.size(); ++i) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (inQuotes) {
             if (c != '"') {
@@ -36,14 +40,26 @@ std::vector<std::string> split(std::string_view line) {
             } else {
                 inQuotes = false;
             }
-        } else if (c == '"') {
+        } else if (c == '"' && (isBlank == nullptr || isBlank(fields.back()))) {
+            if (isBlank != nullptr) {
+                fields.back().clear();
+            }
             inQuotes = true;
-        } else if (c == ',') {
+        } else if (c == separator) {
             fields.emplace_back();
+            if (starts != nullptr) {
+                starts->push_back(i + 1);
+            }
         } else {
             fields.back() += c;
         }
     }
+    return !inQuotes;
+}
+
+std::vector<std::string> split(std::string_view line) {
+    std::vector<std::string> fields;
+    split(line, ',', fields);
     return fields;
 }
 

@@ -45,31 +45,15 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+bool isBlank(std::string_view text) {
+    return trimmed(text).empty();
+}
+
 // Fields as a spreadsheet writes them: separated by commas, a field in double quotes may hold
-// commas and doubled quotes.
-std::vector<std::string> splitFields(std::string_view line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                fields.back() += c;
-            }
-        } else if (c == '"' && trimmed(fields.back()).empty()) {
-            fields.back().clear();
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
+// commas and doubled quotes. `starts` gets where each field starts in the line.
+std::vector<std::string> splitFields(std::string_view line, std::vector<std::size_t>& starts) {
+    std::vector<std::string> fields;
+    csv::split(line, ',', fields, isBlank, &starts);
     for (std::string& field : fields) {
         field = std::string(trimmed(field));
     }
@@ -274,7 +258,8 @@ std::string_view modeText(draw::DrawMode mode) {
 }
 
 bool hasChainFields(const Entry& entry) {
-    return entry.seed || entry.table || entry.position || !entry.check.empty();
+    return entry.seed || entry.table || entry.position || !entry.check.empty() ||
+           !entry.people.empty();
 }
 
 // The eleven fields older versions write.
@@ -338,7 +323,10 @@ std::optional<draw::PrizeTable> parseTable(std::string_view text) {
     return table;
 }
 
-std::string checkedText(const Entry& entry) {
+namespace {
+
+// Fields 1..14.
+std::string chainedFields(const Entry& entry) {
     std::string line = firstFields(entry);
     line += ',';
     if (entry.seed) {
@@ -355,6 +343,17 @@ std::string checkedText(const Entry& entry) {
     return line;
 }
 
+}  // namespace
+
+std::string checkedText(const Entry& entry) {
+    std::string line = chainedFields(entry);
+    if (!entry.people.empty()) {
+        line += ',';
+        line += entry.people;
+    }
+    return line;
+}
+
 void chain(Entry& entry, std::string_view previous) {
     entry.check = checkValue(previous, checkedText(entry));
 }
@@ -362,9 +361,13 @@ void chain(Entry& entry, std::string_view previous) {
 std::string formatLine(const Entry& entry) {
     std::string line;
     if (hasChainFields(entry)) {
-        line = checkedText(entry);
+        line = chainedFields(entry);
         line += ',';
         line += entry.check;
+        if (!entry.people.empty()) {
+            line += ',';
+            line += entry.people;
+        }
     } else {
         line = firstFields(entry);
     }
@@ -386,7 +389,8 @@ std::string identity(const Entry& entry) {
 }
 
 std::optional<Entry> parseLine(std::string_view line) {
-    const auto fields = splitFields(line);
+    std::vector<std::size_t> starts;
+    const auto fields = splitFields(line, starts);
     if (fields.size() < 7) {
         return std::nullopt;
     }
@@ -444,6 +448,9 @@ std::optional<Entry> parseLine(std::string_view line) {
             return std::nullopt;
         }
         entry.check = fields[14];
+        if (fields.size() > 15) {
+            entry.people = std::string(line.substr(starts[15]));
+        }
     }
     if (entry.kind == Kind::Settings) {
         if (fields[3] == kQuantity || fields[3] == kProbability) {

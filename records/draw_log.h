@@ -104,6 +104,10 @@ struct Entry {
     std::optional<draw::PrizeTable> table{};
     std::optional<std::int64_t> position{};
     std::string check{};  // 16 hex, empty on old lines
+    // The fields after 校验 as they stand in the line (a draw of people's, see
+    // records/roster/people_log.h), without the comma before them; the check value covers them
+    // too. Empty on the wheel's lines.
+    std::string people{};
     friend bool operator==(const Entry&, const Entry&) = default;
 };
 

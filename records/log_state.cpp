@@ -22,6 +22,9 @@ void LogState::count(Entry entry) {
     lastNumber = std::max(lastNumber, entry.drawNumber);
     chainHead = entry.check;
     ++entries;
+    if (!entry.people.empty() || entry.kind == Kind::Clear || entry.kind == Kind::Undo) {
+        people.push_back(entry);
+    }
     if (entry.kind == Kind::Clear) {
         netWins = {};
         undoable.clear();

@@ -22,6 +22,9 @@ struct LogState {
     std::vector<std::size_t> unreadableLines;  // as the log was read whole
     std::string chainHead;                     // the last line's 校验 (empty when it has none)
     std::size_t entries = 0;                   // lines that are entries
+    // The lines of a draw of people (with fields after 校验), the undos and the clearings, in
+    // order: what a draw of people needs to know who holds a win.
+    std::vector<Entry> people;
     LogEnd end;  // the log's mark once these lines were read or written
     std::size_t size() const { return static_cast<std::size_t>(end.mark.size); }
 

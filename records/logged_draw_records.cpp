@@ -157,8 +157,17 @@ std::error_code LoggedDrawRecords::readState(State& state, FailedFile* failed) c
 std::error_code LoggedDrawRecords::commit(
     const State& state, const drawlog::Entry& entry,
     const std::function<void(const StoredItems&, std::vector<ItemEdit>&)>& countEdits) const {
+    return commit(state, std::vector<drawlog::Entry>{entry}, countEdits);
+}
+
+std::error_code LoggedDrawRecords::commit(
+    const State& state, const std::vector<drawlog::Entry>& entries,
+    const std::function<void(const StoredItems&, std::vector<ItemEdit>&)>& countEdits) const {
+    if (entries.empty()) {
+        return {};
+    }
     const std::string section(kKeptSection);
-    const std::string id = drawlog::identity(entry);
+    const std::string id = drawlog::identity(entries.back());
     const auto error = store_.editResults([&](const StoredItems& now) {
         std::vector<ItemEdit> edits;
         countEdits(now, edits);
@@ -171,9 +180,15 @@ std::error_code LoggedDrawRecords::commit(
                     {section, drawlog::identity(line), withoutLineEnd(drawlog::formatLine(line))});
             }
         }
-        const std::int64_t last = std::max(state.lastNumber, entry.drawNumber);
+        std::int64_t last = state.lastNumber;
+        for (const drawlog::Entry& entry : entries) {
+            last = std::max(last, entry.drawNumber);
+        }
         edits.push_back({section, std::string(kLastNumberKey), std::to_string(last)});
-        edits.push_back({section, id, withoutLineEnd(drawlog::formatLine(entry))});
+        for (const drawlog::Entry& entry : entries) {
+            edits.push_back(
+                {section, drawlog::identity(entry), withoutLineEnd(drawlog::formatLine(entry))});
+        }
         return edits;
     });
     if (!error) {
@@ -214,13 +229,15 @@ std::error_code LoggedDrawRecords::appendLines(const std::vector<drawlog::Entry>
 }
 
 void LoggedDrawRecords::writeToLog(const State& state, const std::optional<drawlog::Entry>& entry) {
+    writeToLog(state, entry ? std::vector<drawlog::Entry>{*entry} : std::vector<drawlog::Entry>{});
+}
+
+void LoggedDrawRecords::writeToLog(const State& state, const std::vector<drawlog::Entry>& entries) {
     std::error_code error = state.logError;
     if (!error) {
         std::vector<drawlog::Entry> lines = state.missing;
         markLate(lines);
-        if (entry) {
-            lines.push_back(*entry);
-        }
+        lines.insert(lines.end(), entries.begin(), entries.end());
         error = appendLines(lines);
     }
     if (!error) {
@@ -234,6 +251,82 @@ void LoggedDrawRecords::writeToLog(const State& state, const std::optional<drawl
         report.logUnreadable = error == state.logError;
         listener_(report);
     }
+}
+
+void LoggedDrawRecords::contextOf(const State& state, LinesContext& context) const {
+    context.lastNumber = state.lastNumber;
+    const StoredItems results(state.resultsContent);
+    for (int slot = 1; slot <= draw::kSlotCount; ++slot) {
+        context.counts[static_cast<size_t>(slot - 1)] =
+            text::toNumber(results.value(countKey(slot)));
+    }
+    context.time = drawlog::logTimeText(clock_.now());
+    context.mode = drawMode();
+    context.people = state.log->people;
+    for (const drawlog::Entry& line : state.missing) {
+        if (!line.people.empty() || line.kind == drawlog::Kind::Clear ||
+            line.kind == drawlog::Kind::Undo) {
+            context.people.push_back(line);
+        }
+    }
+}
+
+std::error_code LoggedDrawRecords::linesContext(LinesContext& context) const {
+    context = {};
+    State state;
+    if (const auto error = readState(state)) {
+        return error;
+    }
+    if (state.logError) {
+        return state.logError;
+    }
+    contextOf(state, context);
+    return {};
+}
+
+std::error_code LoggedDrawRecords::recordLines(const MakeLines& make) {
+    State state;
+    if (const auto error = readState(state)) {
+        return error;
+    }
+    if (state.logError) {
+        return state.logError;  // what the lines before say is not known
+    }
+    if (state.lastNumber >= drawlog::kMaxDrawNumber) {
+        return draw::RecordRefusal::NumbersUsedUp;
+    }
+    LinesContext context;
+    contextOf(state, context);
+    std::vector<drawlog::Entry> lines;
+    std::array<int, draw::kSlotCount> changes{};
+    if (const auto error = make(context, lines, changes)) {
+        return error;
+    }
+    for (const drawlog::Entry& line : lines) {
+        if (line.drawNumber > drawlog::kMaxDrawNumber) {
+            return draw::RecordRefusal::NumbersUsedUp;
+        }
+    }
+    if (lines.empty()) {
+        return {};
+    }
+    const auto error = commit(state, lines, [&changes](const StoredItems& now, auto& edits) {
+        for (int slot = 1; slot <= draw::kSlotCount; ++slot) {
+            const int change = changes[static_cast<size_t>(slot - 1)];
+            if (change == 0) {
+                continue;
+            }
+            const Key& key = countKey(slot);
+            const double count = std::max(0.0, text::toNumber(now.value(key)) + change);
+            edits.push_back(
+                {std::string(key.section), std::string(key.name), text::fromDouble(count)});
+        }
+    });
+    if (error) {
+        return error;
+    }
+    writeToLog(state, lines);
+    return {};
 }
 
 void LoggedDrawRecords::name(drawlog::Entry& entry, const drawlog::Entry* win) const {

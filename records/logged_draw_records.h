@@ -127,6 +127,28 @@ public:
     // The log's chain head and number of lines, from what the records keep of the log.
     std::error_code chainHead(drawlog::ChainHead& head) const;
 
+    // What an action of several lines is made from, as the records stand when it is taken.
+    struct LinesContext {
+        std::int64_t lastNumber = 0;                    // the last draw number given
+        std::array<double, draw::kSlotCount> counts{};  // the counts in the results file
+        std::string time;                               // the time the lines carry
+        draw::DrawMode mode = draw::DrawMode::Quantity;
+        // The lines of a draw of people, the undos and the clearings: the log's, then those
+        // it lacks.
+        std::vector<drawlog::Entry> people;
+    };
+    // Gives the lines of one action and by how much each slot's count changes (never below
+    // 0); an error from it means nothing is written.
+    using MakeLines = std::function<std::error_code(
+        const LinesContext&, std::vector<drawlog::Entry>&, std::array<int, draw::kSlotCount>&)>;
+    // The lines `make` gives are kept and the counts changed in ONE write of the results file,
+    // then the lines are logged, as a single win is. An unreadable log refuses the action:
+    // what the lines before say is not known. Past drawlog::kMaxDrawNumber it is refused with
+    // draw::RecordRefusal::NumbersUsedUp.
+    std::error_code recordLines(const MakeLines& make);
+    // The context an action would be made from now (an unreadable log is an error).
+    std::error_code linesContext(LinesContext& context) const;
+
     // Hears, once until the log takes a line again, that the log did not take one.
     void setLogListener(std::function<void(const LogReport&)> listener) {
         listener_ = std::move(listener);
@@ -139,6 +161,11 @@ private:
     std::error_code commit(
         const State& state, const drawlog::Entry& entry,
         const std::function<void(const StoredItems&, std::vector<ItemEdit>&)>& countEdits) const;
+    // The same for the lines of one action.
+    std::error_code commit(
+        const State& state, const std::vector<drawlog::Entry>& entries,
+        const std::function<void(const StoredItems&, std::vector<ItemEdit>&)>& countEdits) const;
+    void contextOf(const State& state, LinesContext& context) const;
     // A line that takes no win (a clearing, a settings change), numbered after the last draw:
     // the counts changed by `countEdits` and the line kept, in one write, then logged.
     std::error_code logEvent(
@@ -146,6 +173,7 @@ private:
         const std::function<void(const StoredItems&, std::vector<ItemEdit>&)>& countEdits);
     // Appends what the log lacks and then `entry`; tells the listener when it fails.
     void writeToLog(const State& state, const std::optional<drawlog::Entry>& entry);
+    void writeToLog(const State& state, const std::vector<drawlog::Entry>& entries);
     // The log's state, from memory while the log has the mark this program left on it, else
     // read whole; fills state.log, state.logError and which kept lines the log holds.
     void readLogState(State& state) const;

@@ -13,7 +13,6 @@ namespace {
 constexpr std::string_view kDrawMark = "名单";
 constexpr std::string_view kForfeitMark = "弃奖";
 constexpr std::string_view kImportMark = "导入";
-constexpr std::size_t kChainedFields = 15;
 constexpr std::size_t kPeopleFields = 7;
 
 std::string_view markText(PeopleLineKind kind) {
@@ -78,8 +77,14 @@ std::string peopleFieldsText(const PeopleFields& people) {
     return text;
 }
 
+drawlog::Entry toEntry(const PeopleLine& line) {
+    drawlog::Entry entry = line.entry;
+    entry.people = peopleFieldsText(line.people);
+    return entry;
+}
+
 std::string checkedText(const PeopleLine& line) {
-    return drawlog::checkedText(line.entry) + "," + peopleFieldsText(line.people);
+    return drawlog::checkedText(toEntry(line));
 }
 
 void chain(PeopleLine& line, std::string_view previous) {
@@ -87,21 +92,20 @@ void chain(PeopleLine& line, std::string_view previous) {
 }
 
 std::string formatLine(const PeopleLine& line) {
-    return drawlog::checkedText(line.entry) + "," + line.entry.check + "," +
-           peopleFieldsText(line.people) + "\r\n";
+    return drawlog::formatLine(toEntry(line));
 }
 
-std::optional<PeopleLine> parsePeopleLine(std::string_view text) {
-    auto entry = drawlog::parseLine(text);
-    if (!entry) {
+std::optional<PeopleLine> parsePeopleLine(const drawlog::Entry& entry) {
+    if (entry.people.empty()) {
         return std::nullopt;
     }
-    const std::vector<std::string> fields = csv::split(text);
-    if (fields.size() != kChainedFields + kPeopleFields) {
+    std::vector<std::string> fields;
+    if (!csv::split(entry.people, ',', fields) || fields.size() != kPeopleFields) {
         return std::nullopt;
     }
-    PeopleLine line{std::move(*entry), {}};
-    const std::string* const people = fields.data() + kChainedFields;
+    PeopleLine line{entry, {}};
+    line.entry.people.clear();
+    const std::string* const people = fields.data();
     if (people[0] == kDrawMark) {
         line.people.kind = PeopleLineKind::Draw;
     } else if (people[0] == kForfeitMark) {
@@ -130,6 +134,11 @@ std::optional<PeopleLine> parsePeopleLine(std::string_view text) {
         return std::nullopt;
     }
     return line;
+}
+
+std::optional<PeopleLine> parsePeopleLine(std::string_view text) {
+    const auto entry = drawlog::parseLine(text);
+    return entry ? parsePeopleLine(*entry) : std::nullopt;
 }
 
 PeopleLine winnerLine(drawlog::Entry base, const Person& person, std::int64_t round,

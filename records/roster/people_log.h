@@ -57,6 +57,10 @@ std::string formatLine(const PeopleLine& line);
 // A line of a draw of people (without its line end); nothing for a wheel line and for a line
 // whose people fields do not fit its kind.
 std::optional<PeopleLine> parsePeopleLine(std::string_view line);
+// The same for a line the log's reader gave (its fields after 校验 in `people`).
+std::optional<PeopleLine> parsePeopleLine(const drawlog::Entry& entry);
+// The line as the log's writer takes it: the people fields in `people`.
+drawlog::Entry toEntry(const PeopleLine& line);
 
 // The lines, ready to be chained: `base` holds 序号, 时间, 奖项, 方式, 剩余数量, the prize's
 // name, value and numbers as for a win of the wheel.

@@ -13,6 +13,7 @@
 #include "draw/draw_generator.h"
 #include "draw/draw_records.h"
 #include "records/logged_draw_records.h"
+#include "records/roster/people_ledger.h"
 #include "records/roster/people_log.h"
 #include "records/roster/roster.h"
 
@@ -124,12 +125,22 @@ public:
     const std::vector<PeopleLine>& lines() const { return lines_; }
 
 private:
+    using Context = settings::LoggedDrawRecords::LinesContext;
+    // 名单.csv as it is now; an error when there is none to draw from.
+    std::error_code readRosterNow();
+    // The standing as the records are now.
+    std::error_code refresh();
+    void rebuild(const Context& context);
+    // A win's line of `slot` made from `context`, `taken` wins of the slot after its count.
+    drawlog::Entry winBase(const Context& context, int slot, double taken) const;
+
     settings::LoggedDrawRecords& records_;
     draw::MillisecondClock& seeds_;
     std::vector<Person> roster_;
     std::string digest_;
     std::vector<PeopleLine> lines_;  // since the last clearing
-    std::int64_t lastRound_ = 0;     // over the whole log
+    PeopleLedger ledger_;
+    std::array<double, draw::kSlotCount> counts_{};
 };
 
 }  // namespace rotafor::roster

@@ -6,6 +6,7 @@
 
 #include "framework/text/gbk.h"
 #include "framework/text/utf8.h"
+#include "records/csv_fields.h"
 
 namespace rotafor::roster {
 
@@ -68,31 +69,8 @@ std::string rowList(const std::vector<std::size_t>& rows) {
     return text;
 }
 
-// The fields of one line; false when a quote is left open.
-bool splitLine(std::string_view line, char separator, std::vector<std::string>& fields) {
-    fields.assign(1, std::string());
-    bool inQuotes = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (inQuotes) {
-            if (c != '"') {
-                fields.back() += c;
-            } else if (i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else {
-                inQuotes = false;
-            }
-        } else if (c == '"' && trimmed(fields.back()).empty()) {
-            fields.back().clear();
-            inQuotes = true;
-        } else if (c == separator) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return !inQuotes;
+bool isBlank(std::string_view text) {
+    return trimmed(text).empty();
 }
 
 std::vector<std::string_view> lines(std::string_view text) {
@@ -174,7 +152,7 @@ std::vector<SourceRow> textRows(std::string_view bytes) {
         const bool readable = encoding == Encoding::Gbk
                                   ? line.find(kReplacement) == std::string::npos
                                   : text::isValidUtf8(line);
-        if (!readable || hasControlCharacter(line) || !splitLine(line, separator, row.cells)) {
+        if (!readable || hasControlCharacter(line) || !csv::split(line, separator, row.cells, isBlank)) {
             row.cells.clear();
             row.unreadable = true;
         }

@@ -55,7 +55,12 @@ TEST(PeopleLogTest, linesReadBackAndReadersOfFifteenFieldsReadThemToo) {
         log += text;
         SCOPED_TRACE(text);
         EXPECT_EQ(parsePeopleLine(withoutLineEnd(text)), line);
-        EXPECT_EQ(drawlog::parseLine(withoutLineEnd(text)), line.entry);
+        // The log's reader keeps the people fields as they stand, beside the fifteen.
+        auto read = drawlog::parseLine(withoutLineEnd(text));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->people, peopleFieldsText(line.people));
+        read->people.clear();
+        EXPECT_EQ(*read, line.entry);
     }
     const drawlog::ParsedLog parsed = drawlog::parseLog(log);
     EXPECT_TRUE(parsed.unreadableLines.empty());
