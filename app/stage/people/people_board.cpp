@@ -88,8 +88,14 @@ void PeopleBoard::nextNames() {
 }
 
 void PeopleBoard::fit() {
-    m_grid = draw::fitPeopleGrid({width(), height()}, static_cast<int>(m_cards.size()),
-                                 gapFor(size()));
+    // A gap all round inside the panel, too.
+    const int gap = gapFor(size());
+    m_grid = draw::fitPeopleGrid({width() - 2 * gap, height() - 2 * gap},
+                                 static_cast<int>(m_cards.size()), gap);
+    for (draw::Rect& card : m_grid.cards) {
+        card.left += gap;
+        card.top += gap;
+    }
 }
 
 void PeopleBoard::resizeEvent(QResizeEvent*) {

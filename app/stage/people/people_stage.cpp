@@ -125,8 +125,9 @@ void PeopleStage::refresh() {
         return;
     }
     m_standing = m_night.stage();
-    // The operator's choice stands while its prize has stock left.
-    if (stockLeft(m_slot) <= 0) {
+    // The operator's choice stands while its prize has stock left, and the prize of the
+    // winners on the board while they stand there.
+    if (stockLeft(m_slot) <= 0 && m_boardRound == 0) {
         m_slot = m_standing.currentSlot;
     }
     showCurrentPrize();
@@ -143,7 +144,8 @@ void PeopleStage::choosePrize(int slot) {
         return;
     }
     m_slot = slot;
-    m_page->setNote(QString());
+    // The board's winners are of the prize before.
+    clearBoard();
     showCurrentPrize();
 }
 
@@ -186,7 +188,15 @@ void PeopleStage::toggle() {
     }
 }
 
+void PeopleStage::clearBoard() {
+    board()->clear();
+    m_boardRound = 0;
+    m_page->setNote(QString());
+}
+
 void PeopleStage::start() {
+    // A new round: its prize is the one shown, or when that one is given out, the next.
+    clearBoard();
     refresh();
     if (m_slot < 1 || stockLeft(m_slot) <= 0) {
         tell(QStringLiteral("奖品已全部抽完，没有可抽的奖项。"));
@@ -205,7 +215,6 @@ void PeopleStage::start() {
         std::min<std::int64_t>({m_records.settings().roundSize(m_slot), stockLeft(m_slot),
                                 static_cast<std::int64_t>(eligible)});
     m_startedAt = m_pressClock->now();
-    m_page->setNote(QString());
     board()->roll(std::move(pool), static_cast<int>(seats));
     m_parts.drawButton->setText(kStop);
     if (m_parts.musicEnabled()) {
@@ -219,8 +228,7 @@ void PeopleStage::stop() {
     m_parts.drawButton->setText(kStart);
     roster::RoundOutcome outcome;
     if (const auto error = m_night.drawRound(m_slot, outcome)) {
-        board()->clear();
-        m_boardRound = 0;
+        clearBoard();
         setState(State::Rest);
         tell(QStringLiteral("这一轮没有抽出：%1").arg(text(error.message())));
         refresh();
@@ -356,9 +364,7 @@ void PeopleStage::undoLastRound() {
         return;
     }
     if (undone.round == m_boardRound) {
-        board()->clear();
-        m_boardRound = 0;
-        m_page->setNote(QString());
+        clearBoard();
     }
     refresh();
 }

@@ -93,6 +93,7 @@ protected:
 
 private:
     void start();
+    void clearBoard();
     void stop();
     void startShow();
     void endShow();

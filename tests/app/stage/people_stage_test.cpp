@@ -228,6 +228,21 @@ private slots:
         QCOMPARE(people().currentSlot(), 3);
     }
 
+    // The winners of a prize given out stand under it until the next round, which draws the
+    // first prize with stock left.
+    void aGivenOutPrizeStaysWithItsWinnersUntilTheNextRound() {
+        start(QString(kPeopleNight).replace(QStringLiteral("一=10"), QStringLiteral("一=5")));
+        round();
+        QCOMPARE(board().cards().size(), size_t{5});
+        QCOMPARE(people().page()->prizeName()->text(), QStringLiteral("三等奖"));
+        QCOMPARE(people().page()->left()->text(), QStringLiteral("剩余 0 名"));
+        press(Qt::Key_Return);
+        QVERIFY(board().isRolling());
+        QCOMPARE(people().currentSlot(), 3);
+        QCOMPARE(people().page()->prizeName()->text(), QStringLiteral("一等奖"));
+        QCOMPARE(board().cards().size(), size_t{1});
+    }
+
     void clickingAnAbsentWinnerRedrawsOnlyThatSeat() {
         start();
         round();
