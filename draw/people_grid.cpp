@@ -60,9 +60,8 @@ PeopleGrid fitPeopleGrid(Size area, int count, int gap) {
         const int inRow = std::min(grid.columns, count - row * grid.columns);
         const int rowWidth = inRow * cardWidth + (inRow - 1) * gap;
         const int left = (area.width - rowWidth) / 2;
-        grid.cards.push_back(
-            {left + column * (cardWidth + gap), top + row * (cardHeight + gap), cardWidth,
-             cardHeight});
+        grid.cards.push_back({left + column * (cardWidth + gap), top + row * (cardHeight + gap),
+                              cardWidth, cardHeight});
     }
     return grid;
 }

@@ -12,8 +12,8 @@ namespace rotafor::draw {
 struct PeopleGrid {
     int columns = 0;
     int rows = 0;
-    int namePixels = 0;    // the name's font size in pixels
-    int detailPixels = 0;  // the 工号 and 部门 line's
+    int namePixels = 0;       // the name's font size in pixels
+    int detailPixels = 0;     // the 工号 and 部门 line's
     std::vector<Rect> cards;  // in seat order, row by row, the last row centred
 };
 

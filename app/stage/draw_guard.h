@@ -25,7 +25,6 @@ public:
     void apply(bool underWay);
 
 private:
-
     StageMenu& m_menu;
 };
 

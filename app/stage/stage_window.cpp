@@ -526,8 +526,7 @@ void StageWindow::applyStageMode(settings::StageMode mode, bool store) {
     const bool people = mode == settings::StageMode::Roster;
     if (store && people != m_people->isActive() && drawUnderWay()) {
         // The round or spin under way lands where it started.
-        m_menu->item(m_people->isActive() ? QStringLiteral("名单抽奖")
-                                          : QStringLiteral("转盘抽奖"))
+        m_menu->item(m_people->isActive() ? QStringLiteral("名单抽奖") : QStringLiteral("转盘抽奖"))
             ->setChecked(true);
         return;
     }

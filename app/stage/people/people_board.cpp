@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -33,6 +34,9 @@ QFont boardFont(int pixels, bool bold) {
 
 PeopleBoard::PeopleBoard(QWidget* parent) : QWidget(parent), m_roll(new QTimer(this)) {
     setObjectName(QStringLiteral("名单_中奖区"));
+    // It paints what the stage shows under it itself (the backdrop), so the stage is not
+    // painted again for every frame of a roll.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_roll->setTimerType(Qt::PreciseTimer);
     m_roll->setInterval(kRollMilliseconds);
     connect(m_roll, &QTimer::timeout, this, &PeopleBoard::nextNames);
@@ -41,9 +45,9 @@ PeopleBoard::PeopleBoard(QWidget* parent) : QWidget(parent), m_roll(new QTimer(t
 void PeopleBoard::roll(std::vector<NameCard> pool, int seats) {
     m_pool = std::move(pool);
     m_cards.assign(static_cast<size_t>(std::max(seats, 0)), NameCard{});
+    m_roll->start();
     fit();
     nextNames();
-    m_roll->start();
 }
 
 void PeopleBoard::showWinners(std::vector<NameCard> winners) {
@@ -84,7 +88,16 @@ void PeopleBoard::nextNames() {
         card = m_pool[random->bounded(static_cast<quint32>(m_pool.size()))];
     }
     ++m_frame;
-    update();
+    // Only the cards' lines: the panel and the cards' frames stay as they are.
+    const int lines =
+        QFontMetrics(nameFont(QString(), 1)).height() + QFontMetrics(detailFont()).height();
+    for (int seat = 0; seat < static_cast<int>(m_cards.size()); ++seat) {
+        const QRect card = cardRect(seat);
+        const int inset = std::max(2, m_grid.namePixels / 10);
+        const int top = card.top() + std::max(inset, (card.height() - lines) / 2);
+        update(QRect(card.left() + inset, top, card.width() - 2 * inset,
+                     std::min(lines, card.bottom() - inset - top)));
+    }
 }
 
 void PeopleBoard::fit() {
@@ -96,10 +109,16 @@ void PeopleBoard::fit() {
         card.left += gap;
         card.top += gap;
     }
+    m_backdropValid = false;
+    update();
 }
 
 void PeopleBoard::resizeEvent(QResizeEvent*) {
     fit();
+}
+
+void PeopleBoard::showEvent(QShowEvent*) {
+    m_backdropValid = false;
 }
 
 QRect PeopleBoard::cardRect(int seat) const {
@@ -131,30 +150,52 @@ QString PeopleBoard::detailText(const NameCard& card) {
     return card.id + QStringLiteral("  ") + card.department;
 }
 
-void PeopleBoard::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void PeopleBoard::renderBackdrop() {
+    const qreal ratio = devicePixelRatioF();
+    m_backdrop = QImage(size() * ratio, QImage::Format_RGB32);
+    m_backdrop.setDevicePixelRatio(ratio);
+    m_backdrop.fill(Qt::black);
+    QPainter painter(&m_backdrop);
+    // What the stage shows under the board (its colour or picture), without its parts.
+    if (QWidget* stage = window(); stage != this) {
+        const QRect onStage(mapTo(stage, QPoint(0, 0)), size());
+        stage->render(&painter, QPoint(), QRegion(onStage), QWidget::DrawWindowBackground);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = std::max(4, std::min(width(), height()) / 60);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kPanel);
     painter.drawRoundedRect(rect(), radius, radius);
+    const qreal border = std::max(1.0, m_grid.namePixels / 20.0);
+    painter.setPen(QPen(kGold, border));
+    painter.setBrush(isRolling() ? kCardRolling : kCard);
+    const qreal inset = border / 2;
+    for (int seat = 0; seat < static_cast<int>(m_cards.size()); ++seat) {
+        painter.drawRoundedRect(QRectF(cardRect(seat)).adjusted(inset, inset, -inset, -inset),
+                                radius / 2, radius / 2);
+    }
+    m_backdropValid = true;
+}
+
+void PeopleBoard::paintEvent(QPaintEvent* event) {
+    if (!m_backdropValid || m_backdrop.deviceIndependentSize().toSize() != size()) {
+        renderBackdrop();
+    }
+    QPainter painter(this);
+    // The panel and the empty cards come from the backdrop; only the names are set anew.
+    painter.drawImage(QPoint(0, 0), m_backdrop);
     if (m_frame != m_paintedFrame && isRolling()) {
         m_paintedFrame = m_frame;
         m_namesShown += static_cast<std::int64_t>(m_cards.size());
     }
+    painter.setRenderHint(QPainter::Antialiasing);
     const QFont detail = detailFont();
     const QFontMetrics detailMetrics(detail);
-    const qreal border = std::max(1.0, m_grid.namePixels / 20.0);
     for (int seat = 0; seat < static_cast<int>(m_cards.size()); ++seat) {
         const QRect card = cardRect(seat);
-        if (card.isEmpty()) {
+        if (card.isEmpty() || !event->region().intersects(card)) {
             continue;
         }
-        painter.setPen(QPen(kGold, border));
-        painter.setBrush(isRolling() ? kCardRolling : kCard);
-        const qreal inset = border / 2;
-        painter.drawRoundedRect(QRectF(card).adjusted(inset, inset, -inset, -inset), radius / 2,
-                                radius / 2);
         const NameCard& person = m_cards[static_cast<size_t>(seat)];
         const QString details = detailText(person);
         const int detailHeight = details.isEmpty() ? 0 : detailMetrics.height();
@@ -171,7 +212,8 @@ void PeopleBoard::paintEvent(QPaintEvent*) {
             painter.setPen(kDetailColour);
             const int room = card.width() - m_grid.detailPixels;
             painter.drawText(QRect(card.left(), top + nameHeight, card.width(), detailHeight),
-                             Qt::AlignCenter, detailMetrics.elidedText(details, Qt::ElideRight, room));
+                             Qt::AlignCenter,
+                             detailMetrics.elidedText(details, Qt::ElideRight, room));
         }
     }
 }

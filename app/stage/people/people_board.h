@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -56,15 +57,19 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void nextNames();
     void fit();
+    void renderBackdrop();
 
     QTimer* m_roll;
     std::vector<NameCard> m_pool;
     std::vector<NameCard> m_cards;
+    QImage m_backdrop;  // the stage under the board, the panel and the empty cards
+    bool m_backdropValid = false;
     draw::PeopleGrid m_grid;
     std::uint32_t m_frame = 0;
     std::uint32_t m_paintedFrame = 0;

@@ -67,8 +67,8 @@ void PeopleControls::follow() {
     m_prizes->clear();
     for (int slot = 1; slot <= static_cast<int>(standing.stockLeft.size()); ++slot) {
         const qint64 left = standing.stockLeft[static_cast<size_t>(slot - 1)];
-        m_prizes->addItem(QStringLiteral("%1（剩余 %2 名）").arg(m_people.prizeName(slot)).arg(left),
-                          slot);
+        m_prizes->addItem(
+            QStringLiteral("%1（剩余 %2 名）").arg(m_people.prizeName(slot)).arg(left), slot);
     }
     m_prizes->setCurrentIndex(m_prizes->findData(m_people.currentSlot()));
 

@@ -16,8 +16,7 @@ class PeopleKeys : public QObject {
     Q_OBJECT
 
 public:
-    PeopleKeys(PeopleStage& people, ClickerKeys& clicker, QPushButton* drawButton,
-               QObject* parent);
+    PeopleKeys(PeopleStage& people, ClickerKeys& clicker, QPushButton* drawButton, QObject* parent);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

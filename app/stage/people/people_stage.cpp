@@ -134,8 +134,7 @@ void PeopleStage::refresh() {
 }
 
 void PeopleStage::showCurrentPrize() {
-    m_page->showPrize(m_slot, m_slot > 0 ? prizeName(m_slot) : QString(),
-                      stockLeft(m_slot));
+    m_page->showPrize(m_slot, m_slot > 0 ? prizeName(m_slot) : QString(), stockLeft(m_slot));
     emit changed();
 }
 
@@ -154,9 +153,8 @@ void PeopleStage::stepPrize(int step) {
         return;
     }
     for (int i = 1; i <= draw::kSlotCount; ++i) {
-        const int slot = ((m_slot - 1 + step * i) % draw::kSlotCount + draw::kSlotCount) %
-                             draw::kSlotCount +
-                         1;
+        const int slot =
+            ((m_slot - 1 + step * i) % draw::kSlotCount + draw::kSlotCount) % draw::kSlotCount + 1;
         if (stockLeft(slot) > 0) {
             choosePrize(slot);
             return;
@@ -300,11 +298,11 @@ void PeopleStage::markAbsent(int seat) {
         return;
     }
     const NameCard& absent = board()->cards()[static_cast<size_t>(seat)];
-    const QString question =
-        QStringLiteral("确定 %1 不在场（弃奖），为第 %2 个座位补抽一人吗？\r\n"
-                       "%1 不会再抽中这一奖项。")
-            .arg(absent.name)
-            .arg(seat + 1);
+    const QString question = QStringLiteral(
+                                 "确定 %1 不在场（弃奖），为第 %2 个座位补抽一人吗？\r\n"
+                                 "%1 不会再抽中这一奖项。")
+                                 .arg(absent.name)
+                                 .arg(seat + 1);
     if (services::messageBox(question,
                              services::MessageBoxStyle::OkCancel |
                                  services::MessageBoxStyle::IconQuestion |

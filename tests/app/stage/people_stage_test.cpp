@@ -1,6 +1,8 @@
 // The stage's second mode: rounds of people from the roster, started and stopped by the
 // remote's keys, the winners the records drew standing on the board, an absent winner's seat
 // drawn again alone, and a board of fifty names that fits the smallest and the largest stage.
+#include "app/stage/people/people_stage.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -9,7 +11,6 @@
 
 #include "app/stage/people/people_board.h"
 #include "app/stage/people/people_page.h"
-#include "app/stage/people/people_stage.h"
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
 #include "draw/draw_generator.h"
@@ -34,11 +35,8 @@ public:
 QByteArray rosterFile(int people) {
     QByteArray text = "\xEF\xBB\xBF姓名,工号,部门\r\n";
     for (int i = 1; i <= people; ++i) {
-        text += QStringLiteral("员工%1,E%2,部门%3\r\n")
-                    .arg(i)
-                    .arg(1000 + i)
-                    .arg(i % 4 + 1)
-                    .toUtf8();
+        text +=
+            QStringLiteral("员工%1,E%2,部门%3\r\n").arg(i).arg(1000 + i).arg(i % 4 + 1).toUtf8();
     }
     return text;
 }
@@ -334,18 +332,38 @@ private slots:
         }
     }
 
+    void namesRollAtLeastTwentyFiveASecond_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("seats");
+        QTest::newRow("one seat, 1024x768") << QSize(1024, 768) << 1;
+        QTest::newRow("fifty seats, 1920x1080") << QSize(1920, 1080) << 50;
+        QTest::newRow("fifty seats, 3840x2160") << QSize(3840, 2160) << 50;
+    }
+    // Every seat takes a new name on each painted frame: at least 25 names a second are
+    // shown, on a single seat too. (The frames printed are the figure to watch on a quiet
+    // machine: 33 a second is every frame on time.)
     void namesRollAtLeastTwentyFiveASecond() {
+        QFETCH(QSize, size);
+        QFETCH(int, seats);
         start();
+        m_stage->resize(size);
+        QTRY_COMPARE(m_stage->size(), size);
         std::vector<NameCard> pool;
         for (int i = 0; i < 100; ++i) {
-            pool.push_back({QStringLiteral("员工%1").arg(i), {}, {}});
+            pool.push_back({QStringLiteral("员工%1").arg(i), QStringLiteral("E%1").arg(i),
+                            QStringLiteral("研发部")});
         }
-        board().roll(pool, 1);
+        board().roll(pool, seats);
+        QTest::qWait(200);
         const std::int64_t before = board().namesShown();
+        QElapsedTimer clock;
+        clock.start();
         QTest::qWait(1000);
-        const std::int64_t shown = board().namesShown() - before;
-        qInfo("names shown in one second on one seat: %lld", static_cast<long long>(shown));
-        QVERIFY2(shown >= 25, qPrintable(QString::number(shown)));
+        const double perSecond = static_cast<double>(board().namesShown() - before) * 1000.0 /
+                                 static_cast<double>(clock.elapsed());
+        qInfo("%d seats at %dx%d: %.0f names a second, %.1f frames", seats, size.width(),
+              size.height(), perSecond, perSecond / seats);
+        QVERIFY2(perSecond >= 25, qPrintable(QString::number(perSecond)));
     }
 };
 

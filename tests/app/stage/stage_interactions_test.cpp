@@ -1,9 +1,9 @@
 // What the operator does on the stage with the mouse, the menu and the hot key.
 #include <QAction>
 #include <QCheckBox>
-#include <QPushButton>
 #include <QDir>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QtTest>
 
