@@ -4,12 +4,15 @@
 #include "app/stage/people/people_stage.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QListWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
 #include "app/stage/people/people_board.h"
+#include "app/stage/people/people_controls.h"
 #include "app/stage/people/people_page.h"
 #include "app/stage/stage_menu.h"
 #include "app/stage/stage_window.h"
@@ -262,6 +265,31 @@ private slots:
         }
         QCOMPARE(names(after), names(recorded().lastWinners));
         QCOMPARE(people().page()->left()->text(), QStringLiteral("剩余 5 名"));
+    }
+
+    // The control window's part: the winners listed, 弃奖补抽 on the one chosen.
+    void theControlsRedrawTheChosenSeat() {
+        start();
+        round();
+        PeopleControls controls(people(), nullptr);
+        QListWidget* list = controls.findChild<QListWidget*>(QStringLiteral("控制_名单中奖者"));
+        QCOMPARE(list->count(), 5);
+        QVERIFY(list->item(3)->text().contains(board().cards()[3].name));
+        const std::vector<NameCard> before = board().cards();
+        list->setCurrentRow(3);
+        controls.findChild<QPushButton*>(QStringLiteral("控制_弃奖"))->click();
+        QCOMPARE(m_messages->requests().size(), 1);
+        const std::vector<NameCard> after = board().cards();
+        for (size_t seat = 0; seat < after.size(); ++seat) {
+            QCOMPARE(after[seat] == before[seat], seat != 3);
+        }
+        QVERIFY(list->item(3)->text().contains(after[3].name));
+        // Choosing another prize there shows it on the stage.
+        auto* prizes = controls.findChild<QComboBox*>(QStringLiteral("控制_名单奖项"));
+        QCOMPARE(prizes->itemData(prizes->currentIndex()).toInt(), 1);
+        prizes->activated(prizes->findData(3));
+        QCOMPARE(people().currentSlot(), 3);
+        QCOMPARE(people().page()->prizeName()->text(), QStringLiteral("一等奖"));
     }
 
     void anAbsentClickThatIsNotConfirmedChangesNothing() {
