@@ -83,9 +83,17 @@ void PeopleBoard::nextNames() {
         return;
     }
     // Only what the audience sees: the winners are drawn by the records at the stop.
+    // Each frame shows a name once, when there are names enough.
     auto* random = QRandomGenerator::global();
+    const auto poolSize = static_cast<quint32>(m_pool.size());
+    std::vector<quint32> shown;
     for (NameCard& card : m_cards) {
-        card = m_pool[random->bounded(static_cast<quint32>(m_pool.size()))];
+        quint32 pick = random->bounded(poolSize);
+        for (int tries = 0; tries < 8 && std::ranges::find(shown, pick) != shown.end(); ++tries) {
+            pick = random->bounded(poolSize);
+        }
+        shown.push_back(pick);
+        card = m_pool[pick];
     }
     ++m_frame;
     // Only the cards' lines: the panel and the cards' frames stay as they are.
