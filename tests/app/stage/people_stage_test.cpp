@@ -5,8 +5,8 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QListWidget>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
@@ -112,6 +112,12 @@ private:
     }
 
 private slots:
+    void initTestCase() {
+        // The face the program maps the stage's 宋体 to at its start: the fit is measured in
+        // the font the audience sees.
+        QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
+        QVERIFY(QFontInfo(QFont(QStringLiteral("宋体"))).family().contains(QStringLiteral("CJK")));
+    }
     void init() {
         m_data.emplace();
         m_messages.emplace(services::MessageBoxButton::Ok);
