@@ -35,6 +35,15 @@ std::vector<NameCard> cardsOf(const std::vector<roster::Seat>& seats) {
     return cards;
 }
 
+// Asks with OK and Cancel, Cancel the default.
+bool confirmed(const QString& question, const QString& caption) {
+    return services::messageBox(question,
+                                services::MessageBoxStyle::OkCancel |
+                                    services::MessageBoxStyle::IconQuestion |
+                                    services::MessageBoxStyle::DefaultButton2,
+                                caption) == services::MessageBoxButton::Ok;
+}
+
 }  // namespace
 
 PeopleStage::PeopleStage(const PeopleStageParts& parts, settings::LoggedDrawRecords& records,
@@ -303,11 +312,7 @@ void PeopleStage::markAbsent(int seat) {
                                  "%1 不会再抽中这一奖项。")
                                  .arg(absent.name)
                                  .arg(seat + 1);
-    if (services::messageBox(question,
-                             services::MessageBoxStyle::OkCancel |
-                                 services::MessageBoxStyle::IconQuestion |
-                                 services::MessageBoxStyle::DefaultButton2,
-                             QStringLiteral("弃奖补抽")) != services::MessageBoxButton::Ok) {
+    if (!confirmed(question, QStringLiteral("弃奖补抽"))) {
         return;
     }
     roster::RedrawOutcome outcome;
@@ -339,11 +344,7 @@ void PeopleStage::undoLastRound() {
             .arg(standing.lastRound)
             .arg(prizeName(standing.lastRoundSlot))
             .arg(standing.lastWinners.size());
-    if (services::messageBox(question,
-                             services::MessageBoxStyle::OkCancel |
-                                 services::MessageBoxStyle::IconQuestion |
-                                 services::MessageBoxStyle::DefaultButton2,
-                             QStringLiteral("撤销本轮")) != services::MessageBoxButton::Ok) {
+    if (!confirmed(question, QStringLiteral("撤销本轮"))) {
         return;
     }
     const std::optional<QString> reason = services::inputBox(

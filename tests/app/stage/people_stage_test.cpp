@@ -87,6 +87,11 @@ private:
         m_stage->show();
         return *m_stage;
     }
+    void startAt(QSize size) {
+        start();
+        m_stage->resize(size);
+        QTRY_COMPARE(m_stage->size(), size);
+    }
     PeopleStage& people() const { return m_stage->people(); }
     PeopleBoard& board() const { return *people().board(); }
     QPushButton* drawButton() const { return m_stage->components().drawButton; }
@@ -328,9 +333,7 @@ private slots:
     }
     void fiftyNamesFitTheStage() {
         QFETCH(QSize, size);
-        start();
-        m_stage->resize(size);
-        QTRY_COMPARE(m_stage->size(), size);
+        startAt(size);
         std::vector<NameCard> cards;
         for (int i = 0; i < 50; ++i) {
             // Four characters, the longest common name, and a long department.
@@ -379,9 +382,7 @@ private slots:
     void namesRollAtLeastTwentyFiveASecond() {
         QFETCH(QSize, size);
         QFETCH(int, seats);
-        start();
-        m_stage->resize(size);
-        QTRY_COMPARE(m_stage->size(), size);
+        startAt(size);
         std::vector<NameCard> pool;
         for (int i = 0; i < 100; ++i) {
             pool.push_back({QStringLiteral("员工%1").arg(i), QStringLiteral("E%1").arg(i),
