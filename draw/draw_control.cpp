@@ -100,7 +100,7 @@ DrawControl::DrawControl(const DrawStage& stage, draw::PrizeDraw& prizeDraw,
 }
 
 void DrawControl::pressed(Press source, void (DrawControl::*request)()) {
-    if (isBounce(source)) {
+    if (!m_takesPresses || isBounce(source)) {
         return;
     }
     m_press = source;

@@ -55,6 +55,16 @@ class DrawControl : public QObject {
     Q_OBJECT
 
 public:
+    // Held from the start of a draw until its show has ended (the stage's other mode holds
+    // one through its rounds too): drawUnderWay() is true and notices wait meanwhile.
+    struct ShowHold {
+        ShowHold();
+        ~ShowHold();
+        ShowHold(const ShowHold&) = delete;
+        ShowHold& operator=(const ShowHold&) = delete;
+        services::NoticeHold notices;
+    };
+
     static constexpr int kEffectMilliseconds = fireworks::FireworkEffect::kLengthMilliseconds;
     // With the effects off, the win stays on show at least this long after the final tick.
     static constexpr int kQuietShowMilliseconds = 1000;
@@ -103,6 +113,8 @@ public:
     // Makes the effect window; tests replace it.
     void setEffectFactory(std::function<QWidget*(QWidget* stage)> factory);
     void setClock(draw::MillisecondClock& clock) { m_clock = &clock; }
+    // Off while the stage draws people: the draw button's presses are not the wheel's.
+    void setTakesPresses(bool takes) { m_takesPresses = takes; }
     // Where "nothing can be drawn" is told: the notice gets the text and says whether it told
     // it (on the operator's own screen); else a message box does.
     void setNothingToDrawNotice(std::function<bool(const QString&)> notice) {
@@ -163,15 +175,8 @@ private:
     int m_currentSlot = 0;
     PictureSource m_savedPicture;
     QPointer<QWidget> m_effect;
-    // Held from the start of a draw until its show has ended.
-    struct ShowHold {
-        ShowHold();
-        ~ShowHold();
-        ShowHold(const ShowHold&) = delete;
-        ShowHold& operator=(const ShowHold&) = delete;
-        services::NoticeHold notices;
-    };
     std::optional<ShowHold> m_showHold;
+    bool m_takesPresses = true;
     bool m_stopping = false;
     bool m_blackedOut = false;
     bool m_showWasOn = false;

@@ -21,9 +21,10 @@ public:
     // Said after the caption of a refused item.
     static QString refusedSuffix();
 
-private:
+    // Also called by the stage's people rounds.
     void apply(bool underWay);
 
+private:
     StageMenu& m_menu;
 };
 

@@ -61,6 +61,15 @@ StageMenu::StageMenu(QWidget* stage)
     addSubMenu(QStringLiteral("显示屏"));
     add(m_menu, QStringLiteral("中奖记录"));
     add(m_menu, QStringLiteral("新活动"));
+    m_menu->addSeparator();
+
+    // What the stage draws: the prizes of the wheel, or people of the roster, and the roster.
+    QMenu* stageMode = addSubMenu(QStringLiteral("抽奖方式"));
+    auto* modes = new QActionGroup(this);
+    modes->setExclusive(true);
+    modes->addAction(add(stageMode, QStringLiteral("转盘抽奖"), true));
+    modes->addAction(add(stageMode, QStringLiteral("名单抽奖"), true));
+    item(QStringLiteral("转盘抽奖"))->setChecked(true);
     add(m_menu, QStringLiteral("导入名单…"));
     m_menu->addSeparator();
 

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include "app/draw_log_notice.h"
@@ -22,6 +23,10 @@
 #include "app/stage/draw_guard.h"
 #include "app/stage/frame_fitter.h"
 #include "app/stage/keyboard_return.h"
+#include "app/stage/people/people_controls.h"
+#include "app/stage/people/people_keys.h"
+#include "app/stage/people/people_page.h"
+#include "app/stage/people/people_stage.h"
 #include "app/stage/screen_menu.h"
 #include "app/stage/stage_fitter.h"
 #include "app/stage/stage_menu.h"
@@ -31,6 +36,7 @@
 #include "framework/dialogs/dialog_frame.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/dialogs/notices.h"
+#include "framework/dialogs/write_failure.h"
 #include "framework/files/files.h"
 #include "framework/hotkey/global_hot_key.h"
 #include "framework/hotkey/keyboard_owner.h"
@@ -104,11 +110,12 @@ StageWindow::StageWindow(const QString& dataDirectory, std::unique_ptr<services:
     m_clickerKeys = new ClickerKeys(m_components.drawButton, this);
     connect(m_clickerKeys, &ClickerKeys::blackedOut, m_drawControl, &DrawControl::setBlackedOut);
     new CoverOnTop(this, findChild<QWidget*>(QStringLiteral("黑屏"), Qt::FindDirectChildrenOnly));
-    new DrawGuard(*m_menu, *m_drawControl, this);
+    m_guard = new DrawGuard(*m_menu, *m_drawControl, this);
     new ScreenMenu(*this);
     new WinnerCaption(*this);
     watchDrawLog(m_records);
     new KeyboardReturn(this, m_components.drawButton);
+    connectPeople();
     services::keepDialogsOnOperatorScreen();
     if (!panelWhenFirstShown()) {
         m_components.panel.frame.get();
@@ -239,6 +246,9 @@ void StageWindow::updateControlWindow() {
     }
     if (m_control == nullptr) {
         m_control = new ControlWindow(*this);
+        auto* people = new PeopleControls(*m_people, m_control);
+        people->setVisible(m_people->isActive());
+        static_cast<QVBoxLayout*>(m_control->layout())->insertWidget(1, people);
     }
     const bool appearing = m_control->isHidden();
     m_control->show();
@@ -490,6 +500,64 @@ void StageWindow::connectMenu() {
             QCoreApplication::exit(0);
         }
     });
+}
+
+void StageWindow::connectPeople() {
+    const SettingsPanel panel = m_components.panel;
+    QAction* music = m_menu->item(QStringLiteral("启用背景音乐"));
+    const PeopleStageParts parts{
+        this, m_components.drawButton, [music] { return music->isChecked(); },
+        [panel] { return panel.isChecked(PanelSwitch::DisableEffects); }, m_components.mainTitle};
+    m_people = new PeopleStage(parts, m_records, *m_sound, this);
+    new PeopleKeys(*m_people, *m_clickerKeys, m_components.drawButton, this);
+    connect(m_clickerKeys, &ClickerKeys::blackedOut, m_people, &PeopleStage::setBlackedOut);
+    connect(m_people, &PeopleStage::underWayChanged, m_guard, &DrawGuard::apply);
+    m_people->setNotice([this](const QString& text) {
+        if (m_control == nullptr || !m_control->isVisible()) {
+            return false;
+        }
+        m_control->showNothingToDraw(text);
+        return true;
+    });
+    // A right press anywhere on the people stage opens the menu, as on the wheel's parts.
+    m_people->page()->installEventFilter(this);
+    for (QWidget* part : m_people->page()->findChildren<QWidget*>()) {
+        part->installEventFilter(this);
+    }
+    connect(m_menu->item(QStringLiteral("转盘抽奖")), &QAction::triggered, this,
+            [this] { applyStageMode(settings::StageMode::Wheel); });
+    connect(m_menu->item(QStringLiteral("名单抽奖")), &QAction::triggered, this,
+            [this] { applyStageMode(settings::StageMode::Roster); });
+    applyStageMode(m_settings.stageMode(), false);
+}
+
+void StageWindow::applyStageMode(settings::StageMode mode, bool store) {
+    const bool people = mode == settings::StageMode::Roster;
+    if (store && people != m_people->isActive() && drawUnderWay()) {
+        // The round or spin under way lands where it started.
+        m_menu->item(m_people->isActive() ? QStringLiteral("名单抽奖") : QStringLiteral("转盘抽奖"))
+            ->setChecked(true);
+        return;
+    }
+    m_menu->item(people ? QStringLiteral("名单抽奖") : QStringLiteral("转盘抽奖"))
+        ->setChecked(true);
+    const StageComponents& c = m_components;
+    m_drawControl->setTakesPresses(!people);
+    c.wheel->setVisible(!people);
+    c.subtitle->setVisible(!people);
+    if (people) {
+        c.winner->hide();
+        c.marker->hide();
+    }
+    m_people->setActive(people);
+    if (m_control != nullptr) {
+        if (auto* controls = m_control->findChild<PeopleControls*>()) {
+            controls->setVisible(people);
+        }
+    }
+    if (store) {
+        reportSettingsNotSaved(m_settings.writeStageMode(mode), m_settings.settingsPath());
+    }
 }
 
 void StageWindow::showHelp() {

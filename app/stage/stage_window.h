@@ -18,8 +18,10 @@ namespace rotafor {
 class ClickerKeys;
 class ControlWindow;
 class DrawControl;
+class DrawGuard;
 class FrameFitter;
 class OtherSettingsPanel;
+class PeopleStage;
 class StageMenu;
 namespace services {
 class GlobalHotKey;
@@ -54,6 +56,10 @@ public:
     DrawControl& drawControl() const override { return *m_drawControl; }
     services::SoundPlayer& sound() const { return *m_sound; }
     ClickerKeys& clickerKeys() const { return *m_clickerKeys; }
+    // The stage's second mode, drawing people of the roster.
+    PeopleStage& people() const { return *m_people; }
+    // Shows the wheel or the people stage; `store` keeps the choice for the next start.
+    void applyStageMode(settings::StageMode mode, bool store = true);
 
     // The pictures the prize boxes of the ring show now; their files are read for them.
     std::array<QByteArray, draw::kSlotCount> prizePictures() const;
@@ -98,6 +104,7 @@ private:
     void connectDraw();
     void connectMenu();
     void connectMovers();
+    void connectPeople();
     void routeRightPresses();
     void storePosition(QWidget* component, const settings::Key& left, const settings::Key& top,
                        bool titlesToFront);
@@ -116,6 +123,8 @@ private:
     FrameFitter* m_frameFitter = nullptr;
     ClickerKeys* m_clickerKeys = nullptr;
     ControlWindow* m_control = nullptr;
+    PeopleStage* m_people = nullptr;
+    DrawGuard* m_guard = nullptr;
     OtherSettingsPanel* m_panel = nullptr;
     PictureSource m_background;
     bool m_waitingForBackground = false;

@@ -189,12 +189,18 @@ private slots:
         for (QAction* action : m_stage->menu().menu()->actions()) {
             captions << (action->isSeparator() ? QStringLiteral("—") : action->text());
         }
-        QCOMPARE(captions,
-                 QStringList({"奖项设置", "其它设置", "转盘放大",     "主标题",     "副标题",
-                              "中奖结果", "转盘样式", "字体颜色设置", "背景图控制", "背景音乐控制",
-                              "界面大小", "帮助",     "关于",         "—",          "适应屏幕",
-                              "控制窗口", "显示屏",   "中奖记录",     "新活动",     "导入名单…",
-                              "—",        "退出"}));
+        QCOMPARE(captions, QStringList({"奖项设置",   "其它设置",
+                                        "转盘放大",   "主标题",
+                                        "副标题",     "中奖结果",
+                                        "转盘样式",   "字体颜色设置",
+                                        "背景图控制", "背景音乐控制",
+                                        "界面大小",   "帮助",
+                                        "关于",       "—",
+                                        "适应屏幕",   "控制窗口",
+                                        "显示屏",     "中奖记录",
+                                        "新活动",     "—",
+                                        "抽奖方式",   "导入名单…",
+                                        "—",          "退出"}));
     }
 
     void helpShowsItsMessage() {
