@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A folder the program keeps files of its own in (a cache): it is used only when it is a real
@@ -58,8 +59,10 @@ public:
 
     private:
         friend class OwnFolder;
-        NewFile(int folder, int fd, std::string temporary, std::string name);
+        NewFile(int folder, std::string folderPath, int fd, std::string temporary,
+                std::string name);
         int m_folder;
+        std::string m_folderPath;
         int m_fd;
         std::string m_temporary;
         std::string m_name;
@@ -71,8 +74,9 @@ public:
     static constexpr std::string_view kTemporaryPrefix = ".new-";
 
 private:
-    explicit OwnFolder(int fd) : m_fd(fd) {}
+    OwnFolder(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
     int m_fd = -1;
+    std::string m_path;  // Windows reaches the files by their paths
 };
 
 }  // namespace rotafor::io
