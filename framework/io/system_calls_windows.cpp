@@ -2,9 +2,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+// After windows.h, which they need:
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include "framework/io/regular_file.h"
 #include "framework/io/system_calls.h"

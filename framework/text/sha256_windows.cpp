@@ -1,5 +1,6 @@
-#include <bcrypt.h>
 #include <windows.h>
+// After windows.h, which it needs:
+#include <bcrypt.h>
 
 #include "framework/text/sha256.h"
 
