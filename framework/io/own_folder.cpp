@@ -134,41 +134,11 @@ std::optional<OwnFolder::NewFile> OwnFolder::create(const std::string& name) con
     return std::nullopt;
 }
 
-OwnFolder::NewFile::NewFile(int folder, std::string folderPath, int fd, std::string temporary,
-                            std::string name)
-    : m_folder(folder),
-      m_folderPath(std::move(folderPath)),
-      m_fd(fd),
-      m_temporary(std::move(temporary)),
-      m_name(std::move(name)) {}
-
-OwnFolder::NewFile::NewFile(NewFile&& other) noexcept
-    : m_folder(other.m_folder),
-      m_folderPath(std::move(other.m_folderPath)),
-      m_fd(std::exchange(other.m_fd, -1)),
-      m_temporary(std::move(other.m_temporary)),
-      m_name(std::move(other.m_name)),
-      m_failed(other.m_failed) {}
-
 OwnFolder::NewFile::~NewFile() {
     if (m_fd >= 0) {
         ::close(m_fd);
         ::unlinkat(m_folder, m_temporary.c_str(), 0);
     }
-}
-
-bool OwnFolder::NewFile::write(std::string_view bytes) {
-    while (!m_failed && !bytes.empty()) {
-        const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        m_failed = n <= 0;
-        if (!m_failed) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-    }
-    return !m_failed;
 }
 
 bool OwnFolder::NewFile::commit() {

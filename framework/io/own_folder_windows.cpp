@@ -184,39 +184,11 @@ std::optional<OwnFolder::NewFile> OwnFolder::create(const std::string& name) con
     return std::nullopt;
 }
 
-OwnFolder::NewFile::NewFile(int folder, std::string folderPath, int fd, std::string temporary,
-                            std::string name)
-    : m_folder(folder),
-      m_folderPath(std::move(folderPath)),
-      m_fd(fd),
-      m_temporary(std::move(temporary)),
-      m_name(std::move(name)) {}
-
-OwnFolder::NewFile::NewFile(NewFile&& other) noexcept
-    : m_folder(other.m_folder),
-      m_folderPath(std::move(other.m_folderPath)),
-      m_fd(std::exchange(other.m_fd, -1)),
-      m_temporary(std::move(other.m_temporary)),
-      m_name(std::move(other.m_name)),
-      m_failed(other.m_failed) {}
-
 OwnFolder::NewFile::~NewFile() {
     if (m_fd >= 0) {
         _close(m_fd);
         (void)system::removeFile(m_folderPath + "/" + m_temporary);
     }
-}
-
-bool OwnFolder::NewFile::write(std::string_view bytes) {
-    while (!m_failed && !bytes.empty()) {
-        const auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        const int n = _write(m_fd, bytes.data(), chunk);
-        m_failed = n <= 0;
-        if (!m_failed) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-    }
-    return !m_failed;
 }
 
 bool OwnFolder::NewFile::commit() {
