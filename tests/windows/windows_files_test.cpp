@@ -1,6 +1,7 @@
 // The Windows side of framework/io and framework/profile, run under Wine: device names,
 // Chinese and long paths, the atomic replacement and its write steps, read-only files, the
 // folder lock.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include "framework/io/own_folder.h"
 #include "framework/io/regular_file.h"
 #include "framework/io/system_calls.h"
+#include "framework/io/windows_path.h"
 #include "framework/io/write_steps.h"
 #include "framework/profile/atomic_write.h"
 #include "support/temp_dir.h"
@@ -125,6 +127,33 @@ TEST(WindowsFiles, OneProgramPerDataFolder) {
     EXPECT_EQ(again.state(), io::FolderLock::State::Held);
     io::FolderLock missing(dir.path() + "/没有这个文件夹");
     EXPECT_EQ(missing.state(), io::FolderLock::State::Unavailable);
+}
+
+// Windows takes a path beyond MAX_PATH only in its long form ("\\?\"), which must be full
+// and plain: relative paths (--data-dir), "." and ".." and shared folders are made so.
+TEST(WindowsFiles, LongPathsTakeTheLongForm) {
+    std::string deep;
+    while (deep.size() < 3 * 300) {
+        deep += "/年会抽奖活动资料文件夹";
+    }
+    wchar_t here[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, here), 0u);
+    std::wstring deepWide = pathOf(deep.substr(1)).wstring();
+    std::replace(deepWide.begin(), deepWide.end(), L'/', L'\\');
+    struct Case {
+        std::string path;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"C:/活动/config.a", L"C:\\活动\\config.a"},
+        {"C:/x/../活动" + deep, L"\\\\?\\C:\\活动\\" + deepWide},
+        {"活动/./" + deep.substr(1), std::wstring(L"\\\\?\\") + here + L"\\活动\\" + deepWide},
+        {"//server/share" + deep, L"\\\\?\\UNC\\server\\share\\" + deepWide},
+        {"\\\\?\\C:\\活动" + deep, L"\\\\?\\C:\\活动\\" + deepWide},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(io::windows::widePath(c.path) == c.expected) << c.path;
+    }
 }
 
 // The picture cache's folder: files replaced whole, listed, read within a limit, removed; a
