@@ -30,14 +30,17 @@ std::string userDataHome(const DataFolderFacts& facts) {
 
 // bin/ beside share/applications/<id>.desktop is an installed copy, even when the user
 // (root, say) may write into it: its data belongs in the user's folder, not in /usr/bin.
-bool isInstalledProgram(std::string programFolder, const std::string& applicationId) {
-    while (programFolder.size() > 1 && programFolder.back() == '/') {
-        programFolder.pop_back();
-    }
+// Something is there, links followed.
+bool exists(const std::string& path) {
+    io::system::Status status;
+    return !io::system::statusOf(path, status) && status.kind != io::system::Kind::Missing;
+}
+
+bool isInstalledProgram(const std::string& programFolder, const std::string& applicationId) {
     const auto slash = programFolder.find_last_of('/');
     return slash != std::string::npos && programFolder.substr(slash + 1) == "bin" &&
-           io::system::entryExists(programFolder.substr(0, slash + 1) + "share/applications/" +
-                                   applicationId + ".desktop");
+           exists(programFolder.substr(0, slash + 1) + "share/applications/" + applicationId +
+                  ".desktop");
 }
 
 }  // namespace
@@ -71,7 +74,7 @@ DataFolder locateDataFolder(const std::string& commandLineFolder, const std::str
     facts.applicationDataFolder = io::system::applicationDataFolder();
     for (const char* name : {"config.a", "jieguo.a", "奖品图片"}) {
         facts.programFolderHoldsData =
-            facts.programFolderHoldsData || io::system::entryExists(programFolder + "/" + name);
+            facts.programFolderHoldsData || exists(programFolder + "/" + name);
     }
     return chooseDataFolder(facts);
 }
