@@ -1,10 +1,9 @@
 #include "records/data_folder.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <system_error>
-#include <unistd.h>
+
+#include "framework/io/system_calls.h"
 
 namespace rotafor {
 
@@ -17,6 +16,9 @@ std::string environment(const char* name) {
 
 // XDG asks to ignore a relative XDG_DATA_HOME.
 std::string userDataHome(const DataFolderFacts& facts) {
+    if (!facts.applicationDataFolder.empty()) {
+        return facts.applicationDataFolder;
+    }
     if (!facts.xdgDataHome.empty() && facts.xdgDataHome.front() == '/') {
         return facts.xdgDataHome;
     }
@@ -28,13 +30,17 @@ std::string userDataHome(const DataFolderFacts& facts) {
 
 // bin/ beside share/applications/<id>.desktop is an installed copy, even when the user
 // (root, say) may write into it: its data belongs in the user's folder, not in /usr/bin.
-bool isInstalledProgram(const std::filesystem::path& programFolder,
-                        const std::string& applicationId) {
-    std::error_code error;
-    return programFolder.filename() == "bin" &&
-           std::filesystem::exists(
-               programFolder.parent_path() / "share/applications" / (applicationId + ".desktop"),
-               error);
+// Something is there, links followed.
+bool exists(const std::string& path) {
+    io::system::Status status;
+    return !io::system::statusOf(path, status) && status.kind != io::system::Kind::Missing;
+}
+
+bool isInstalledProgram(const std::string& programFolder, const std::string& applicationId) {
+    const auto slash = programFolder.find_last_of('/');
+    return slash != std::string::npos && programFolder.substr(slash + 1) == "bin" &&
+           exists(programFolder.substr(0, slash + 1) + "share/applications/" + applicationId +
+                  ".desktop");
 }
 
 }  // namespace
@@ -61,36 +67,30 @@ DataFolder locateDataFolder(const std::string& commandLineFolder, const std::str
     DataFolderFacts facts;
     facts.commandLineFolder = commandLineFolder;
     facts.programFolder = programFolder;
-    facts.programFolderWritable = ::access(programFolder.c_str(), W_OK) == 0;
+    facts.programFolderWritable = !io::system::checkFolderWritable(programFolder);
     facts.installedProgram = isInstalledProgram(programFolder, applicationId);
     facts.xdgDataHome = environment("XDG_DATA_HOME");
     facts.home = environment("HOME");
-    std::error_code error;
+    facts.applicationDataFolder = io::system::applicationDataFolder();
     for (const char* name : {"config.a", "jieguo.a", "奖品图片"}) {
-        facts.programFolderHoldsData = facts.programFolderHoldsData ||
-                                       std::filesystem::exists(programFolder + "/" + name, error);
+        facts.programFolderHoldsData =
+            facts.programFolderHoldsData || exists(programFolder + "/" + name);
     }
     return chooseDataFolder(facts);
 }
 
 std::error_code makeDataFolder(const DataFolder& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder.path, error);
-    std::error_code statError;
-    if (std::filesystem::is_directory(folder.path, statError)) {
+    const std::error_code error = io::system::makeFolders(folder.path);
+    io::system::Status status;
+    (void)io::system::statusOf(folder.path, status);
+    if (status.kind == io::system::Kind::Directory) {
         return {};
     }
-    if (error) {
-        return error;
-    }
-    return statError ? statError : std::make_error_code(std::errc::not_a_directory);
+    return error ? error : std::make_error_code(std::errc::not_a_directory);
 }
 
 std::error_code unwritableReason(const DataFolder& folder) {
-    if (::access(folder.path.c_str(), W_OK) == 0) {
-        return {};
-    }
-    return {errno, std::generic_category()};
+    return io::system::checkFolderWritable(folder.path);
 }
 
 std::string describeDataFolder(const DataFolder& folder) {

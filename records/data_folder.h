@@ -9,7 +9,8 @@ namespace rotafor {
 enum class DataFolderSource {
     CommandLine,     // --data-dir
     ProgramFolder,   // beside the executable: a portable copy or a build folder
-    UserDataFolder,  // $XDG_DATA_HOME/Rotafor, by default ~/.local/share/Rotafor
+    UserDataFolder,  // $XDG_DATA_HOME/Rotafor, by default ~/.local/share/Rotafor;
+                     // %APPDATA%\Rotafor on Windows
 };
 
 struct DataFolderFacts {
@@ -21,6 +22,9 @@ struct DataFolderFacts {
     std::string home;
     // config.a, jieguo.a or the prize pictures stand in the program folder.
     bool programFolderHoldsData = false;
+    // Where the system keeps users' program data when it names one (Windows' roaming
+    // application data folder); XDG decides when it is empty.
+    std::string applicationDataFolder;
 };
 
 struct DataFolder {

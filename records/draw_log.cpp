@@ -5,13 +5,10 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <set>
-#include <unistd.h>
-
-#include <sys/stat.h>
 
 #include "framework/io/regular_file.h"
+#include "framework/io/system_calls.h"
 #include "framework/io/write_steps.h"
 #include "framework/text/gbk.h"
 #include "framework/text/utf8.h"
@@ -66,10 +63,6 @@ bool parseNumber(std::string_view text, Number& value) {
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
-
 // How many bytes at the start of a log decide its encoding.
 constexpr std::size_t kEncodingSample = std::size_t{64} << 10;
 
@@ -87,31 +80,16 @@ std::string_view withoutCutCharacter(std::string_view text) {
     return text;
 }
 
-std::error_code readAt(int fd, off_t offset, std::size_t length, std::string& bytes) {
-    bytes.resize(length);
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n =
-            ::pread(fd, bytes.data() + done, length - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return lastError();
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return {};
+std::error_code readAt(int fd, std::int64_t offset, std::size_t length, std::string& bytes) {
+    return io::system::readAt(fd, static_cast<std::uint64_t>(std::max<std::int64_t>(offset, 0)),
+                              length, bytes);
 }
 
 // The whole lines among the last `length` bytes of the open log of `size` bytes, as UTF-8 with
 // the byte order mark in front whatever the log's encoding.
-std::error_code tailAsUtf8(int fd, off_t size, std::size_t length, bool gbk, std::string& tail) {
-    const off_t from = std::max<off_t>(0, size - static_cast<off_t>(length));
+std::error_code tailAsUtf8(int fd, std::int64_t size, std::size_t length, bool gbk,
+                           std::string& tail) {
+    const std::int64_t from = std::max<std::int64_t>(0, size - static_cast<std::int64_t>(length));
     if (auto error = readAt(fd, from, length, tail)) {
         return error;
     }
@@ -129,10 +107,26 @@ std::error_code tailAsUtf8(int fd, off_t size, std::size_t length, bool gbk, std
     return {};
 }
 
-FileMark markOf(const struct stat& info) {
-    return {info.st_dev, info.st_ino, info.st_size,
-            std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec,
-            std::int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec};
+FileMark markOf(const io::system::Identity& identity) {
+    return {identity.device, identity.inode, identity.size, identity.modifiedNs,
+            identity.changedNs};
+}
+
+// The open log's mark, or why it is no log: a folder, a FIFO, a device.
+std::error_code markOfOpen(int fd, FileMark& mark) {
+    io::system::Status status;
+    if (const auto error = io::system::statusOf(fd, status)) {
+        return error;
+    }
+    if (status.kind != io::system::Kind::Regular) {
+        return io::FileRefusal::NotRegularFile;
+    }
+    io::system::Identity identity;
+    if (const auto error = io::system::identityOf(fd, identity)) {
+        return error;
+    }
+    mark = markOf(identity);
+    return {};
 }
 
 // What has to come before new lines: nothing for an empty file, a line end after a last
@@ -143,20 +137,17 @@ FileMark markOf(const struct stat& info) {
 std::error_code inspectEnd(int fd, std::string& before, bool& gbk, std::string& previous,
                            bool& asKnown, const std::optional<LogEnd>& known) {
     previous = kChainStart;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return lastError();
+    FileMark info;
+    if (auto error = markOfOpen(fd, info)) {
+        return error;
     }
-    if (!S_ISREG(info.st_mode)) {
-        return io::FileRefusal::NotRegularFile;
-    }
-    if (info.st_size == 0) {
+    if (info.size == 0) {
         before = std::string(kByteOrderMark) + std::string(kHeader) + "\r\n";
         gbk = false;
         asKnown = known && known->mark.size == 0;
         return {};
     }
-    if (known && known->mark == markOf(info)) {
+    if (known && known->mark == info) {
         asKnown = true;
         gbk = known->gbk;
         previous = known->lastCheck;
@@ -170,7 +161,7 @@ std::error_code inspectEnd(int fd, std::string& before, bool& gbk, std::string& 
     if (auto error = readAt(fd, 0, kEncodingSample, head)) {
         return error;
     }
-    if (auto error = readAt(fd, info.st_size - 1, 1, last)) {
+    if (auto error = readAt(fd, info.size - 1, 1, last)) {
         return error;
     }
     gbk = isGbk(head);
@@ -178,7 +169,7 @@ std::error_code inspectEnd(int fd, std::string& before, bool& gbk, std::string& 
         before = "\r\n";
     }
     std::string tail;
-    if (auto error = tailAsUtf8(fd, info.st_size, kChainSearchLength, gbk, tail)) {
+    if (auto error = tailAsUtf8(fd, info.size, kChainSearchLength, gbk, tail)) {
         return error;
     }
     previous = lastCheck(tail);
@@ -188,16 +179,10 @@ std::error_code inspectEnd(int fd, std::string& before, bool& gbk, std::string& 
 }  // namespace
 
 LocalTime SystemWallClock::now() {
-    const std::time_t seconds = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return {local.tm_year + 1900,
-            local.tm_mon + 1,
-            local.tm_mday,
-            local.tm_hour,
-            local.tm_min,
-            local.tm_sec,
-            static_cast<int>(local.tm_gmtoff / 60)};
+    int offsetMinutes = 0;
+    const std::tm local = io::system::localTime(std::time(nullptr), offsetMinutes);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+            local.tm_min,         local.tm_sec,     offsetMinutes};
 }
 
 std::string isoText(const LocalTime& t) {
@@ -208,11 +193,11 @@ std::string isoText(const LocalTime& t) {
 }
 
 std::optional<FileMark> markOf(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    io::system::Identity identity;
+    if (io::system::identityOf(path, identity)) {
         return std::nullopt;
     }
-    return markOf(info);
+    return markOf(identity);
 }
 
 bool isGbk(std::string_view content) {
@@ -596,24 +581,21 @@ std::error_code read(const std::string& path, std::vector<Entry>& entries) {
 
 std::error_code readTail(const std::string& path, std::size_t length, std::string& tail) {
     tail.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return lastError();
-    }
     std::error_code error;
-    struct stat info {};
-    std::string head;
-    if (::fstat(fd, &info) != 0) {
-        error = lastError();
-    } else if (!S_ISREG(info.st_mode)) {
-        error = io::FileRefusal::NotRegularFile;
-    } else {
-        error = readAt(fd, 0, kEncodingSample, head);
-        if (!error) {
-            error = tailAsUtf8(fd, info.st_size, length, isGbk(head), tail);
-        }
+    const int fd = io::system::openForReading(path, error);
+    if (fd < 0) {
+        return error;
     }
-    ::close(fd);
+    FileMark info;
+    std::string head;
+    error = markOfOpen(fd, info);
+    if (!error) {
+        error = readAt(fd, 0, kEncodingSample, head);
+    }
+    if (!error) {
+        error = tailAsUtf8(fd, info.size, length, isGbk(head), tail);
+    }
+    (void)io::system::closeFile(fd);
     return error;
 }
 
@@ -654,9 +636,9 @@ std::error_code append(const std::string& path, const std::vector<Entry>& entrie
     if (!error) {
         error = io::syncFile(fd, path);
     }
-    struct stat info {};
-    if (!error && asKnown && ::fstat(fd, &info) == 0) {
-        end = LogEnd{markOf(info), gbk, true, previous};
+    FileMark written;
+    if (!error && asKnown && !markOfOpen(fd, written)) {
+        end = LogEnd{written, gbk, true, previous};
     }
     if (const auto closed = io::closeFile(fd, path); closed && !error) {
         error = closed;

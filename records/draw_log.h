@@ -130,9 +130,9 @@ std::optional<Entry> parseLine(std::string_view line);
 // Which file the log is and how far it reaches: a log changed by anyone but this program
 // (appended, cut, edited, replaced) no longer has the mark it had.
 struct FileMark {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
+    std::uint64_t device = 0;  // the volume's serial number on Windows
+    std::uint64_t inode = 0;   // the file index on Windows
+    std::int64_t size = 0;
     std::int64_t modifiedNs = 0;
     std::int64_t changedNs = 0;
     friend bool operator==(const FileMark&, const FileMark&) = default;

@@ -1,16 +1,18 @@
 #include "records/log_check.h"
 
-#include <QByteArray>
-#include <QCryptographicHash>
+#include "framework/text/sha256.h"
 
 namespace rotafor::drawlog {
 
 std::string checkValue(std::string_view previous, std::string_view lineText) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayView(previous.data(), static_cast<qsizetype>(previous.size())));
-    hash.addData(QByteArrayView("\n", 1));
-    hash.addData(QByteArrayView(lineText.data(), static_cast<qsizetype>(lineText.size())));
-    return hash.result().left(8).toHex().toStdString();
+    const auto digest = text::sha256({previous, "\n", lineText});
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string value;
+    for (std::size_t i = 0; i < 8; ++i) {
+        value += kHex[digest[i] >> 4];
+        value += kHex[digest[i] & 0xF];
+    }
+    return value;
 }
 
 bool isCheckValue(std::string_view text) {

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
-#include <unistd.h>
-
-#include <sys/stat.h>
 
 #include "framework/io/regular_file.h"
+#include "framework/io/system_calls.h"
 #include "framework/io/write_steps.h"
 #include "framework/text/numbers.h"
 #include "records/log_times.h"
@@ -374,7 +372,7 @@ std::error_code LoggedDrawRecords::finishNewEvent() const {
     const std::string fresh = freshLogPath();
     const auto change = StoredItems(content).find(kKeptSection, kNewEventKey);
     if (!change) {
-        ::unlink(fresh.c_str());  // a new event that never began
+        (void)io::system::removeFile(fresh);  // a new event that never began
         return {};
     }
     log_.reset();
@@ -392,13 +390,12 @@ std::error_code LoggedDrawRecords::finishNewEvent() const {
             return error;
         }
     }
-    struct stat status {};
-    if (::lstat(logPath().c_str(), &status) != 0 && ::lstat(fresh.c_str(), &status) == 0) {
+    if (!io::system::entryExists(logPath()) && io::system::entryExists(fresh)) {
         if (const auto error = io::renameFile(fresh, logPath())) {
             return error;
         }
     } else {
-        ::unlink(fresh.c_str());  // the new log took its place already
+        (void)io::system::removeFile(fresh);  // the new log took its place already
     }
     if (const auto error = io::syncFolder(store_.dataDirectory())) {
         return error;

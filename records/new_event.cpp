@@ -1,13 +1,9 @@
 #include "records/new_event.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <sys/stat.h>
 
 #include "framework/io/regular_file.h"
+#include "framework/io/system_calls.h"
 #include "framework/io/write_steps.h"
 #include "framework/profile/atomic_write.h"
 #include "records/log_times.h"
@@ -16,8 +12,7 @@ namespace rotafor::drawlog {
 namespace {
 
 bool exists(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
+    return io::system::entryExists(path);
 }
 
 // A name no file has yet: a second new event within the same second gets "-2", and so on.
@@ -109,12 +104,12 @@ std::error_code startNewEvent(settings::LoggedDrawRecords& records, const LocalT
     }
     chain(link, previous);
     if (const auto error = writeFreshLog(freshPath, link)) {
-        ::unlink(freshPath.c_str());
+        (void)io::system::removeFile(freshPath);
         return error;
     }
     const std::string archiveName = link.reason;
     if (const auto error = records.startAfresh(oldLog.value_or(FileMark{}), archiveName)) {
-        ::unlink(freshPath.c_str());
+        (void)io::system::removeFile(freshPath);
         return error;
     }
     if (const auto error = records.finishNewEvent()) {
@@ -125,20 +120,18 @@ std::error_code startNewEvent(settings::LoggedDrawRecords& records, const LocalT
             return mark && oldLog && mark->device == oldLog->device && mark->inode == oldLog->inode;
         };
         if (!isOldLog(logPath) && (!oldLog || isOldLog(archivePath))) {
-            ::rename(logPath.c_str(), freshPath.c_str());  // the fresh log steps back
+            (void)io::system::renameFile(logPath, freshPath);  // the fresh log steps back
             if (oldLog) {
-                ::rename(archivePath.c_str(), logPath.c_str());
+                (void)io::system::renameFile(archivePath, logPath);
             }
         }
         bool oldEventBack = false;
         if (oldLog ? isOldLog(logPath) : !exists(logPath)) {
-            const auto restored =
-                resultsExisted
-                    ? profile::writeFileAtomically(store.resultsPath(), results)
-                    : std::error_code(::unlink(store.resultsPath().c_str()) == 0 ? 0 : errno,
-                                      std::generic_category());
+            const auto restored = resultsExisted
+                                      ? profile::writeFileAtomically(store.resultsPath(), results)
+                                      : io::system::removeFile(store.resultsPath());
             if (!restored) {
-                ::unlink(freshPath.c_str());
+                (void)io::system::removeFile(freshPath);
                 oldEventBack = true;
             }
         }

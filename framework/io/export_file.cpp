@@ -2,24 +2,23 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <sys/stat.h>
 
 #include "framework/io/regular_file.h"
+#include "framework/io/system_calls.h"
 #include "framework/io/write_steps.h"
 
 namespace rotafor::io {
 namespace {
 
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
+// Windows also takes '\\' between folders; POSIX names may hold it.
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
 
 std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of(kSeparators);
     if (slash == std::string::npos) {
         return ".";
     }
@@ -29,47 +28,50 @@ std::string folderOf(const std::string& path) {
 // ".报告.pdf.export-1234-0" beside "报告.pdf".
 std::string temporaryNameFor(const std::string& target) {
     static std::atomic<unsigned> counter{0};
-    const auto slash = target.find_last_of('/');
+    const auto slash = target.find_last_of(kSeparators);
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    return folder + "." + name + ".export-" + std::to_string(::getpid()) + "-" +
+    return folder + "." + name + ".export-" + std::to_string(system::processId()) + "-" +
            std::to_string(counter.fetch_add(1));
 }
 
 }  // namespace
 
 std::error_code checkExportTarget(const std::string& target) {
-    struct stat info {};
-    const std::string folder = folderOf(target);
-    if (::stat(folder.c_str(), &info) != 0) {
-        return lastError();
+    system::Status status;
+    if (const auto error = system::statusOf(folderOf(target), status)) {
+        return error;
     }
-    if (!S_ISDIR(info.st_mode)) {
+    if (status.kind == system::Kind::Missing) {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    if (status.kind != system::Kind::Directory) {
         return std::make_error_code(std::errc::not_a_directory);
     }
-    if (::stat(target.c_str(), &info) != 0) {
-        return errno == ENOENT ? std::error_code() : lastError();
+    if (const auto error = system::statusOf(target, status)) {
+        return error;
     }
-    if (S_ISDIR(info.st_mode)) {
-        return std::make_error_code(std::errc::is_a_directory);
+    switch (status.kind) {
+        case system::Kind::Missing:
+            return {};
+        case system::Kind::Directory:
+            return std::make_error_code(std::errc::is_a_directory);
+        case system::Kind::Other:
+            return FileRefusal::NotRegularFile;
+        case system::Kind::Regular:
+            break;
     }
-    if (!S_ISREG(info.st_mode)) {
-        return FileRefusal::NotRegularFile;
-    }
-    if (::access(target.c_str(), W_OK) != 0) {
-        return lastError();
-    }
-    return {};
+    return system::checkWritable(target);
 }
 
 ExportFile::ExportFile(std::string target) : target_(std::move(target)) {}
 
 ExportFile::~ExportFile() {
     if (fd_ >= 0) {
-        ::close(fd_);
+        (void)system::closeFile(fd_);
     }
     if (!placed_ && !temporary_.empty()) {
-        ::unlink(temporary_.c_str());
+        (void)system::removeFile(temporary_);
     }
 }
 
@@ -95,9 +97,9 @@ std::error_code ExportFile::open() {
         temporary_.clear();
         return fail(ExportStep::Write, error);
     }
-    struct stat existing {};
-    if (::stat(target_.c_str(), &existing) == 0) {
-        (void)::fchmod(fd_, existing.st_mode & 0777);
+    system::Status existing;
+    if (!system::statusOf(target_, existing) && existing.kind == system::Kind::Regular) {
+        (void)system::keepMode(fd_, existing.mode & 0777);
     }
     return {};
 }
@@ -115,7 +117,7 @@ std::error_code ExportFile::write(std::string_view bytes) {
 
 void ExportFile::handOver() {
     if (fd_ >= 0) {
-        ::close(fd_);
+        (void)system::closeFile(fd_);
         fd_ = -1;
     }
     counted_ = false;
@@ -123,27 +125,28 @@ void ExportFile::handOver() {
 
 std::error_code ExportFile::commit(std::string_view end, std::size_t endWindow) {
     if (fd_ < 0) {
-        fd_ = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        std::error_code error;
+        fd_ =
+            system::openFile(temporary_, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, error);
         if (fd_ < 0) {
-            return fail(ExportStep::Check, lastError());
+            return fail(ExportStep::Check, error);
         }
     }
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
-        return fail(ExportStep::Check, lastError());
+    system::Status status;
+    if (const auto error = system::statusOf(fd_, status)) {
+        return fail(ExportStep::Check, error);
     }
-    const auto size = static_cast<unsigned long long>(std::max<off_t>(info.st_size, 0));
-    if (!S_ISREG(info.st_mode) || (counted_ && size != written_) || size < end.size()) {
+    const unsigned long long size = status.size;
+    if (status.kind != system::Kind::Regular || (counted_ && size != written_) ||
+        size < end.size()) {
         return fail(ExportStep::Check, FileRefusal::Incomplete);
     }
     const std::size_t window = static_cast<std::size_t>(
         std::min<unsigned long long>(size, std::max(endWindow, end.size())));
-    std::string tail(window, '\0');
-    const ssize_t got = ::pread(fd_, tail.data(), window, static_cast<off_t>(size - window));
-    if (got < 0) {
-        return fail(ExportStep::Check, lastError());
+    std::string tail;
+    if (const auto error = system::readAt(fd_, size - window, window, tail)) {
+        return fail(ExportStep::Check, error);
     }
-    tail.resize(static_cast<std::size_t>(got));
     if (tail.find(end) == std::string::npos) {
         return fail(ExportStep::Check, FileRefusal::Incomplete);
     }

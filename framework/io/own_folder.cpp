@@ -42,7 +42,7 @@ std::string temporaryName() {
 
 OwnFolder OwnFolder::open(const std::string& path, bool create) {
     if (path.empty()) {
-        return OwnFolder(-1);
+        return OwnFolder(-1, {});
     }
     if (create) {
         makeFolder(path);
@@ -51,12 +51,13 @@ OwnFolder OwnFolder::open(const std::string& path, bool create) {
     struct stat info {};
     if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || !isOwn(info))) {
         ::close(fd);
-        return OwnFolder(-1);
+        return OwnFolder(-1, {});
     }
-    return OwnFolder(fd);
+    return OwnFolder(fd, path);
 }
 
-OwnFolder::OwnFolder(OwnFolder&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+OwnFolder::OwnFolder(OwnFolder&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)) {}
 
 OwnFolder& OwnFolder::operator=(OwnFolder&& other) noexcept {
     if (this != &other) {
@@ -64,6 +65,7 @@ OwnFolder& OwnFolder::operator=(OwnFolder&& other) noexcept {
             ::close(m_fd);
         }
         m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
     }
     return *this;
 }
@@ -123,7 +125,7 @@ std::optional<OwnFolder::NewFile> OwnFolder::create(const std::string& name) con
         const int fd = ::openat(m_fd, temporary.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
-            return NewFile(m_fd, fd, std::move(temporary), name);
+            return NewFile(m_fd, m_path, fd, std::move(temporary), name);
         }
         if (errno != EEXIST) {
             break;
@@ -132,35 +134,11 @@ std::optional<OwnFolder::NewFile> OwnFolder::create(const std::string& name) con
     return std::nullopt;
 }
 
-OwnFolder::NewFile::NewFile(int folder, int fd, std::string temporary, std::string name)
-    : m_folder(folder), m_fd(fd), m_temporary(std::move(temporary)), m_name(std::move(name)) {}
-
-OwnFolder::NewFile::NewFile(NewFile&& other) noexcept
-    : m_folder(other.m_folder),
-      m_fd(std::exchange(other.m_fd, -1)),
-      m_temporary(std::move(other.m_temporary)),
-      m_name(std::move(other.m_name)),
-      m_failed(other.m_failed) {}
-
 OwnFolder::NewFile::~NewFile() {
     if (m_fd >= 0) {
         ::close(m_fd);
         ::unlinkat(m_folder, m_temporary.c_str(), 0);
     }
-}
-
-bool OwnFolder::NewFile::write(std::string_view bytes) {
-    while (!m_failed && !bytes.empty()) {
-        const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        m_failed = n <= 0;
-        if (!m_failed) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-    }
-    return !m_failed;
 }
 
 bool OwnFolder::NewFile::commit() {

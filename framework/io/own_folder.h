@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "framework/io/write_steps.h"
 
 // A folder the program keeps files of its own in (a cache): it is used only when it is a real
 // folder of the user who runs the program, never through a symbolic link, and its files are
@@ -48,18 +51,33 @@ public:
     // when it is dropped uncommitted or a write failed.
     class NewFile {
     public:
-        NewFile(NewFile&& other) noexcept;
+        NewFile(NewFile&& other) noexcept
+            : m_folder(other.m_folder),
+              m_folderPath(std::move(other.m_folderPath)),
+              m_fd(std::exchange(other.m_fd, -1)),
+              m_temporary(std::move(other.m_temporary)),
+              m_name(std::move(other.m_name)),
+              m_failed(other.m_failed) {}
         NewFile& operator=(NewFile&&) = delete;
         NewFile(const NewFile&) = delete;
         NewFile& operator=(const NewFile&) = delete;
         ~NewFile();
-        bool write(std::string_view bytes);
+        bool write(std::string_view bytes) {
+            m_failed = m_failed || writeBytes(m_fd, bytes);
+            return !m_failed;
+        }
         bool commit();
 
     private:
         friend class OwnFolder;
-        NewFile(int folder, int fd, std::string temporary, std::string name);
+        NewFile(int folder, std::string folderPath, int fd, std::string temporary, std::string name)
+            : m_folder(folder),
+              m_folderPath(std::move(folderPath)),
+              m_fd(fd),
+              m_temporary(std::move(temporary)),
+              m_name(std::move(name)) {}
         int m_folder;
+        std::string m_folderPath;
         int m_fd;
         std::string m_temporary;
         std::string m_name;
@@ -71,8 +89,9 @@ public:
     static constexpr std::string_view kTemporaryPrefix = ".new-";
 
 private:
-    explicit OwnFolder(int fd) : m_fd(fd) {}
+    OwnFolder(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
     int m_fd = -1;
+    std::string m_path;  // Windows reaches the files by their paths
 };
 
 }  // namespace rotafor::io

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <system_error>
@@ -46,7 +48,8 @@ struct Status {
 // What the open descriptor is: a regular file, a folder, or something else (a FIFO, a
 // device such as CON or NUL).
 std::error_code statusOf(int fd, Status& status);
-// The same for a path, without opening it; a missing file is Kind::Missing, not an error.
+// The same for a path, without opening it; a missing file (or a missing folder on its way)
+// is Kind::Missing, not an error.
 std::error_code statusOf(const std::string& path, Status& status);
 // Opens `path` for reading without blocking (a FIFO cannot stop the caller).
 int openForReading(const std::string& path, std::error_code& error);
@@ -54,6 +57,39 @@ int openForReading(const std::string& path, std::error_code& error);
 std::error_code checkWritable(const std::string& path);
 // Gives the file the permission bits of the one it replaces (nothing on Windows).
 std::error_code keepMode(int fd, unsigned mode);
+
+// Up to `length` bytes from `offset` on (fewer at the end of the file), the descriptor's own
+// position left alone where the system allows (pread).
+std::error_code readAt(int fd, std::uint64_t offset, std::size_t length, std::string& bytes);
+
+// Which file an open descriptor or a path is and how far it reaches: the device (the volume's
+// serial number on Windows) and the inode (the file index), the size, the modification and
+// change times. Another file in its place, or the file written, gives another identity.
+struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    friend bool operator==(const Identity&, const Identity&) = default;
+};
+std::error_code identityOf(int fd, Identity& identity);
+// Links followed; an error when nothing (or a device such as NUL) is there.
+std::error_code identityOf(const std::string& path, Identity& identity);
+// Whether anything has the name, a link to nothing included.
+bool entryExists(const std::string& path);
+
+// Makes the folder and the folders above it that are missing.
+std::error_code makeFolders(const std::string& path);
+// An error when no file can be made in the folder (a write-protected medium, no right to).
+std::error_code checkFolderWritable(const std::string& folder);
+// The folder where programs keep a user's data when their own folder cannot hold it: the
+// roaming application data folder on Windows, with '/' separators; empty elsewhere, where
+// the caller follows XDG.
+std::string applicationDataFolder();
+
+// The local time of `seconds` and its offset from UTC in minutes.
+std::tm localTime(std::time_t seconds, int& utcOffsetMinutes);
 
 long processId();
 bool isProcessRunning(long pid);

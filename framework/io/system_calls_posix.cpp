@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <csignal>
 #include <dirent.h>
+#include <filesystem>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -69,7 +70,11 @@ std::error_code statusOf(int fd, Status& status) {
 
 std::error_code statusOf(const std::string& path, Status& status) {
     struct stat info {};
-    status = ::stat(path.c_str(), &info) == 0 ? statusFrom(info) : Status{};
+    if (::stat(path.c_str(), &info) != 0) {
+        status = Status{};
+        return errno == ENOENT || errno == ENOTDIR ? std::error_code() : lastError();
+    }
+    status = statusFrom(info);
     return {};
 }
 
@@ -83,6 +88,83 @@ std::error_code checkWritable(const std::string& path) {
 
 std::error_code keepMode(int fd, unsigned mode) {
     return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? std::error_code() : lastError();
+}
+
+std::error_code readAt(int fd, std::uint64_t offset, std::size_t length, std::string& bytes) {
+    bytes.resize(length);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            bytes.clear();
+            return lastError();
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return {};
+}
+
+namespace {
+
+Identity identityFrom(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size),
+            std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec,
+            std::int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec};
+}
+
+}  // namespace
+
+std::error_code identityOf(int fd, Identity& identity) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return lastError();
+    }
+    identity = identityFrom(info);
+    return {};
+}
+
+std::error_code identityOf(const std::string& path, Identity& identity) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return lastError();
+    }
+    identity = identityFrom(info);
+    return {};
+}
+
+bool entryExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::error_code makeFolders(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return error;
+}
+
+std::error_code checkFolderWritable(const std::string& folder) {
+    return ::access(folder.c_str(), W_OK) == 0 ? std::error_code() : lastError();
+}
+
+std::string applicationDataFolder() {
+    return {};
+}
+
+std::tm localTime(std::time_t seconds, int& utcOffsetMinutes) {
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    utcOffsetMinutes = static_cast<int>(local.tm_gmtoff / 60);
+    return local;
 }
 
 long processId() {

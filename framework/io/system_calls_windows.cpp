@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which they need:
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include "framework/io/regular_file.h"
 #include "framework/io/system_calls.h"
@@ -29,6 +33,35 @@ int descriptorOf(HANDLE handle, int flags, std::error_code& error) {
     return fd;
 }
 
+// 100-nanosecond steps since 1601 as nanoseconds since 1970.
+std::int64_t nanosecondsOf(std::int64_t ticks) {
+    return (ticks - 116'444'736'000'000'000LL) * 100;
+}
+
+std::int64_t ticksOf(const FILETIME& time) {
+    return static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) |
+                                     time.dwLowDateTime);
+}
+
+std::error_code identityOfHandle(HANDLE handle, Identity& identity) {
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        return FileRefusal::NotRegularFile;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandle(handle, &info) ||
+        !GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+        return lastError();
+    }
+    identity.device = info.dwVolumeSerialNumber;
+    identity.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    identity.size =
+        static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+    identity.modifiedNs = nanosecondsOf(ticksOf(info.ftLastWriteTime));
+    identity.changedNs = nanosecondsOf(basic.ChangeTime.QuadPart);
+    return {};
+}
+
 }  // namespace
 
 int openFile(const std::string& path, int flags, unsigned, std::error_code& error) {
@@ -53,6 +86,14 @@ int openFile(const std::string& path, int flags, unsigned, std::error_code& erro
         disposition = OPEN_ALWAYS;
     } else if (flags & O_TRUNC) {
         disposition = TRUNCATE_EXISTING;
+    }
+    // Windows refuses to write a read-only file even to an administrator; Wine run by root
+    // does not, so the attribute is checked here as well.
+    const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
+    if (access != O_RDONLY && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_READONLY) && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = std::make_error_code(std::errc::permission_denied);
+        return -1;
     }
     const HANDLE handle = CreateFileW(widePath(path).c_str(), rights, kShareAll, nullptr,
                                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -113,7 +154,8 @@ std::error_code statusOf(const std::string& path, Status& status) {
     }
     WIN32_FILE_ATTRIBUTE_DATA info{};
     if (!GetFileAttributesExW(widePath(path).c_str(), GetFileExInfoStandard, &info)) {
-        return {};
+        const std::error_code error = lastError();
+        return isMissingFile(error) ? std::error_code() : error;
     }
     status.kind =
         info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? Kind::Directory : Kind::Regular;
@@ -150,6 +192,110 @@ std::error_code checkWritable(const std::string& path) {
 // Windows files carry no POSIX permission bits; the replacement gets the folder's defaults.
 std::error_code keepMode(int, unsigned) {
     return {};
+}
+
+std::error_code readAt(int fd, std::uint64_t offset, std::size_t length, std::string& bytes) {
+    bytes.resize(length);
+    std::size_t done = 0;
+    while (done < length) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset + done);
+        at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(length - done, 1u << 30));
+        DWORD n = 0;
+        if (!ReadFile(handleOf(fd), bytes.data() + done, chunk, &n, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) {
+                break;
+            }
+            bytes.clear();
+            return lastError();
+        }
+        if (n == 0) {
+            break;
+        }
+        done += n;
+    }
+    bytes.resize(done);
+    return {};
+}
+
+std::error_code identityOf(int fd, Identity& identity) {
+    return identityOfHandle(handleOf(fd), identity);
+}
+
+std::error_code identityOf(const std::string& path, Identity& identity) {
+    if (windows::isDeviceName(path)) {
+        return FileRefusal::NotRegularFile;
+    }
+    // Attributes only: a file another program holds without sharing still tells who it is.
+    const HANDLE handle = CreateFileW(widePath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return lastError();
+    }
+    const std::error_code error = identityOfHandle(handle, identity);
+    CloseHandle(handle);
+    return error;
+}
+
+bool entryExists(const std::string& path) {
+    return GetFileAttributesW(widePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::error_code makeFolders(const std::string& path) {
+    std::error_code error;
+    for (std::size_t slash = path.find_first_of("/\\", 1); slash != std::string::npos;
+         slash = path.find_first_of("/\\", slash + 1)) {
+        if (slash > 0 && path[slash - 1] != ':') {
+            (void)CreateDirectoryW(widePath(path.substr(0, slash)).c_str(), nullptr);
+        }
+    }
+    if (!CreateDirectoryW(widePath(path).c_str(), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS) {
+        error = lastError();
+    }
+    return error;
+}
+
+// The folder's read-only attribute does not keep files out on Windows, and its rights are an
+// access list: only making a file tells.
+std::error_code checkFolderWritable(const std::string& folder) {
+    const DWORD attributes = GetFileAttributesW(widePath(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return lastError();
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::make_error_code(std::errc::not_a_directory);
+    }
+    const std::string probe =
+        folder + "/.rotafor-write-check-" + std::to_string(GetCurrentProcessId());
+    const HANDLE handle =
+        CreateFileW(widePath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return lastError();
+    }
+    CloseHandle(handle);
+    return {};
+}
+
+std::string applicationDataFolder() {
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &path))) {
+        folder = windows::utf8Of(path);
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+    }
+    CoTaskMemFree(path);
+    return folder;
+}
+
+std::tm localTime(std::time_t seconds, int& utcOffsetMinutes) {
+    std::tm local{};
+    localtime_s(&local, &seconds);
+    std::tm copy = local;
+    utcOffsetMinutes = static_cast<int>((_mkgmtime(&copy) - seconds) / 60);
+    return local;
 }
 
 long processId() {

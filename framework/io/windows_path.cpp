@@ -12,8 +12,22 @@ std::wstring widePath(const std::string& utf8) {
                                       wide.data(), static_cast<int>(wide.size()));
     wide.resize(static_cast<size_t>(std::max(n, 0)));
     std::replace(wide.begin(), wide.end(), L'/', L'\\');
-    const bool absolute = wide.size() > 2 && wide[1] == L':' && wide[2] == L'\\';
-    if (absolute && wide.size() >= MAX_PATH - 12) {
+    if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0) {
+        return wide;
+    }
+    // The long form takes only a full path without "." and ".." in it: a relative one (from
+    // --data-dir) is made full, and every one is made plain, first.
+    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    const DWORD got = size > 0 ? GetFullPathNameW(wide.c_str(), size, full.data(), nullptr) : 0;
+    if (got == 0 || got >= size) {
+        return wide;
+    }
+    full.resize(got);
+    wide = std::move(full);
+    if (wide.rfind(L"\\\\", 0) == 0) {
+        wide.replace(0, 2, L"\\\\?\\UNC\\");  // \\server\share\...
+    } else {
         wide.insert(0, L"\\\\?\\");
     }
     return wide;

@@ -28,6 +28,8 @@ std::error_code lastError() {
     return errorOf(errno);
 }
 
+}  // namespace
+
 std::error_code writeBytes(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         // At most 1 GiB a call: Windows' write takes an unsigned int.
@@ -43,8 +45,6 @@ std::error_code writeBytes(int fd, std::string_view bytes) {
     }
     return {};
 }
-
-}  // namespace
 
 void setWriteStepHook(WriteStepHook hook) {
     const std::lock_guard lock(hookMutex());

@@ -27,6 +27,9 @@ void setWriteStepHook(WriteStepHook hook);
 // The errno the hook gives for this step, 0 when there is no hook or it lets the step run.
 int injectedFailure(WriteStep step, const std::string& path);
 
+// write(2) until every byte is written, with no step of its own: for files the program keeps
+// for itself (a cache), which no fault test is about.
+std::error_code writeBytes(int fd, std::string_view bytes);
 // write(2) until every byte is written, through the Write step.
 std::error_code writeAllBytes(int fd, std::string_view bytes, const std::string& path);
 // open(2), fsync(2), close(2) and rename(2) through their steps; the error says why.

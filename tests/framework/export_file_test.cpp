@@ -4,7 +4,6 @@
 #include "framework/io/export_file.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "framework/io/regular_file.h"
+#include "framework/io/system_calls.h"
 #include "framework/io/write_steps.h"
 #include "support/temp_dir.h"
 
@@ -26,15 +26,7 @@ const std::string kOld = "the old report\n";
 const std::string kNew = "%PDF-1.4 a new report %%EOF\n";
 
 std::vector<std::string> entriesOf(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    }
-    ::closedir(dir);
+    std::vector<std::string> names = system::folderEntries(folder);
     std::sort(names.begin(), names.end());
     return names;
 }

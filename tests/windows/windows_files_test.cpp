@@ -1,6 +1,7 @@
 // The Windows side of framework/io and framework/profile, run under Wine: device names,
 // Chinese and long paths, the atomic replacement and its write steps, read-only files, the
 // folder lock.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <windows.h>
@@ -8,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "framework/io/folder_lock.h"
+#include "framework/io/own_folder.h"
 #include "framework/io/regular_file.h"
+#include "framework/io/system_calls.h"
+#include "framework/io/windows_path.h"
 #include "framework/io/write_steps.h"
 #include "framework/profile/atomic_write.h"
 #include "support/temp_dir.h"
@@ -123,6 +127,75 @@ TEST(WindowsFiles, OneProgramPerDataFolder) {
     EXPECT_EQ(again.state(), io::FolderLock::State::Held);
     io::FolderLock missing(dir.path() + "/没有这个文件夹");
     EXPECT_EQ(missing.state(), io::FolderLock::State::Unavailable);
+}
+
+// Windows takes a path beyond MAX_PATH only in its long form ("\\?\"), which must be full
+// and plain: relative paths (--data-dir), "." and ".." and shared folders are made so.
+TEST(WindowsFiles, LongPathsTakeTheLongForm) {
+    std::string deep;
+    while (deep.size() < 3 * 300) {
+        deep += "/年会抽奖活动资料文件夹";
+    }
+    wchar_t here[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, here), 0u);
+    std::wstring deepWide = pathOf(deep.substr(1)).wstring();
+    std::replace(deepWide.begin(), deepWide.end(), L'/', L'\\');
+    struct Case {
+        std::string path;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"C:/活动/config.a", L"C:\\活动\\config.a"},
+        {"C:/x/../活动" + deep, L"\\\\?\\C:\\活动\\" + deepWide},
+        {"活动/./" + deep.substr(1), std::wstring(L"\\\\?\\") + here + L"\\活动\\" + deepWide},
+        {"//server/share" + deep, L"\\\\?\\UNC\\server\\share\\" + deepWide},
+        {"\\\\?\\C:\\活动" + deep, L"\\\\?\\C:\\活动\\" + deepWide},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(io::windows::widePath(c.path) == c.expected) << c.path;
+    }
+}
+
+// The picture cache's folder: files replaced whole, listed, read within a limit, removed; a
+// file in its place is refused; the open folder cannot be
+// renamed away under the program.
+TEST(WindowsFiles, TheProgramsOwnFolder) {
+    testing::TempDir dir;
+    const std::string path = dir.path() + "/缓存/图片";
+    io::OwnFolder folder = io::OwnFolder::open(path, true);
+    ASSERT_TRUE(folder.isOpen());
+    for (const char* content : {"old", "new picture"}) {
+        auto file = folder.create("奖品.cache");
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->write(content));
+        ASSERT_TRUE(file->commit());
+    }
+    { auto dropped = folder.create("dropped.cache"); }
+    const auto files = folder.files();
+    ASSERT_EQ(files.size(), 1u);  // neither the dropped nor a temporary file is left
+    EXPECT_EQ(files[0].name, "奖品.cache");
+    EXPECT_EQ(files[0].size, 11u);
+    EXPECT_GT(files[0].usedNs, 0);
+
+    EXPECT_LT(folder.openFile("奖品.cache", 4), 0);  // over the limit
+    const int fd = folder.openFile("奖品.cache", 64);
+    ASSERT_GE(fd, 0);
+    io::OwnFolder::markUsed(fd);
+    std::string bytes;
+    EXPECT_FALSE(io::system::readAt(fd, 4, 64, bytes));
+    EXPECT_EQ(bytes, "picture");
+    io::system::closeFile(fd);
+    EXPECT_LT(folder.openFile("NUL", 64), 0);
+    EXPECT_LT(folder.openFile("missing", 64), 0);
+
+    EXPECT_FALSE(
+        MoveFileW(pathOf(path).wstring().c_str(), pathOf(dir.path() + "/moved").wstring().c_str()));
+    folder.remove("奖品.cache");
+    EXPECT_TRUE(folder.files().empty());
+
+    EXPECT_FALSE(io::OwnFolder::open(dir.path() + "/没有", false).isOpen());
+    testing::writeFile(dir.path() + "/a file", "");
+    EXPECT_FALSE(io::OwnFolder::open(dir.path() + "/a file", false).isOpen());
 }
 
 }  // namespace
