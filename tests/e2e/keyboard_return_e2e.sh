@@ -95,8 +95,8 @@ through_settings() {
     wait_for "the password window to close" 50 gone '^密码设置！$'
 }
 open_draw_log() {
-    # 中奖记录 is the third item from the bottom.
-    menu_item Up Up Up Return
+    # 中奖记录 is the fifth item from the bottom.
+    menu_item Up Up Up Up Up Return
     pass_password_box '^请输入密码$'
     wait_for "中奖记录" 50 shown '^中奖记录$'
 }

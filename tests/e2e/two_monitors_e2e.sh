@@ -113,14 +113,14 @@ open_menu() {
 # 显示屏 → the other monitor.
 switch_screen() {
     open_menu
-    # From the bottom: 退出, 新活动, 中奖记录, 显示屏; its first item is 屏幕 1, the laptop.
+    # From the bottom: 退出, 导入名单…, 抽奖方式, 新活动, 中奖记录, 显示屏; its first item is 屏幕 1, the laptop.
     if [ "$at" = laptop ]; then
-        xdotool key Up Up Up Up Right Down Return
+        xdotool key Up Up Up Up Up Up Right Down Return
         at=projector
         wait_for "the stage over the projector" 100 stage_fills 1920 "$projector_size"
         stage_area="1280 720 1920 0"
     else
-        xdotool key Up Up Up Up Right Return
+        xdotool key Up Up Up Up Up Up Right Return
         at=laptop
         wait_for "the stage over the laptop" 100 stage_fills 0 "$laptop_size"
         stage_area="1920 1080 0 0"
@@ -164,8 +164,8 @@ shot
 keep "menu"
 # The menu opened on the laptop: the projector shows the stage untouched.
 [ "$(pixel 1930 700)" = "255,0,0" ] || fail "the projector shows $(pixel 1930 700) with the menu open"
-# 中奖记录, third from the bottom.
-xdotool key Up Up Up Return
+# 中奖记录, fifth from the bottom.
+xdotool key Up Up Up Up Up Return
 wait_for "the password box on the laptop" 50 on_laptop '^请输入密码$'
 xdotool key Return
 draw_log_shown() { shot; on_laptop '^中奖记录$'; }

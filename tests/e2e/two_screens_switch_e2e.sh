@@ -111,7 +111,7 @@ wait_for "the control window on the laptop" 100 control_drawn
 keep start
 
 # 显示屏 through the stage's menu, opened by a right click on the stage; the menu opens on the
-# laptop. From the bottom: 退出, 新活动, 中奖记录, 显示屏; its items are the two X screens.
+# laptop. From the bottom: 退出, 导入名单…, 抽奖方式, 新活动, 中奖记录, 显示屏; its items are the two X screens.
 switch_screen() {
     local size before
     size=$(size_of "$at")
@@ -120,10 +120,10 @@ switch_screen() {
     menu_open() { [ "$(xdotool search --onlyvisible --pid "$rotafor_pid" 2>/dev/null | wc -l)" -gt "$before" ]; }
     wait_for "the menu" 50 menu_open
     if [ "$at" = 1 ]; then
-        xdotool key --delay 40 Up Up Up Up Right Return
+        xdotool key --delay 40 Up Up Up Up Up Up Right Return
         at=0
     else
-        xdotool key --delay 40 Up Up Up Up Right Down Return
+        xdotool key --delay 40 Up Up Up Up Up Up Right Down Return
         at=1
     fi
     wait_for "the stage over X screen $at" 100 stage_fills "$at"
